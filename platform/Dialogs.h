@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// Every modal box of the program goes through these functions, so tests can answer them.
+
+// A modal box with an OK button, titled with the application title.
+void showMessage(const QString &text);
+
+// The application's standard exception display: the error's message in a modal box.
+void showException(const QString &message);
+
+// A modal folder dialog owned by the application: folders only, `caption` as its title,
+// starting at `startFolder` (a program path) when that folder exists. True with the chosen
+// folder's native path in `folder`, false when the user cancels.
+bool selectDirectory(const QString &caption, const QString &startFolder, QString &folder);
+
+// What answers the boxes. The default one shows real dialogs; tests install their own.
+class DialogSeam
+{
+public:
+    virtual ~DialogSeam() = default;
+    virtual void message(const QString &title, const QString &text) = 0;
+    virtual void exception(const QString &title, const QString &message) = 0;
+    virtual bool selectDirectory(const QString &caption, const QString &nativeStartFolder, QString &folder) = 0;
+};
+
+// Installs `seam` (not owned) in place of the real dialogs; nullptr restores them.
+void setDialogSeam(DialogSeam *seam);
+
+} // namespace platform

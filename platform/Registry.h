@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QSettings;
+
+namespace platform {
+
+// A registry accessor: a key of named values, opened, used and closed within one handler.
+// On Windows the key lies under HKEY_LOCAL_MACHINE; elsewhere in one per-user file.
+class Registry
+{
+public:
+    Registry();
+    ~Registry();
+    Registry(const Registry &) = delete;
+    Registry &operator=(const Registry &) = delete;
+
+    // Opens `keyPath` ("Software\\Maker\\Product\\Data"), creating it when allowed. When the
+    // store cannot be opened every value counts as absent and writes fail.
+    bool openKey(const QString &keyPath, bool canCreate);
+    void closeKey();
+
+    // True when a value of that name exists, whatever its type and data.
+    bool valueExists(const QString &name) const;
+    // The value's text; empty when absent. Raises Error("Invalid data type for '<name>'")
+    // when the value is not a string.
+    QString readString(const QString &name) const;
+    // Creates or replaces a string value. Raises Error("Failed to set data for '<name>'").
+    void writeString(const QString &name, const QString &value);
+    // Removes a value; nothing happens when it does not exist.
+    bool deleteValue(const QString &name);
+
+    // Where the Linux store lives. The program sets it once; tests point it at a temporary file.
+    static void setStoreFile(const QString &nativeFile);
+    static QString storeFile();
+
+private:
+    std::unique_ptr<QSettings> m_store;
+    QString m_group;
+    bool m_usable = false;
+};
+
+} // namespace platform

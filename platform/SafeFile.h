@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Replaces the file at `nativePath` with `bytes`, whole or not at all: the bytes go to a
+// temporary file beside it, which is renamed over it; a link standing at that name is
+// replaced, its target untouched. Where the folder cannot be written but the file can, the
+// file is written in place. Returns false (and leaves no temporary file) when it fails,
+// with the system's reason in `reason`.
+bool replaceFileContents(const QString &nativePath, const QByteArray &bytes, QString *reason = nullptr);
+
+} // namespace platform

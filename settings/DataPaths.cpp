@@ -1,0 +1,18 @@
+#include "settings/DataPaths.h"
+
+#include "platform/Paths.h"
+#include "platform/Sound.h"
+#include "settings/SettingsKey.h"
+
+void registerProgramLocations()
+{
+    platform::mapWindowsFolder(DataPath::Directory, [] { return platform::programFolder() + QStringLiteral("/Data"); });
+    if (platform::Registry::storeFile().isEmpty())
+        platform::Registry::setStoreFile(defaultSettingsFile());
+}
+
+void playCue(const SettingsKey &key, const QString &path)
+{
+    if (key.exists(SettingsValue::Sound))
+        platform::playSound(path);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Points every place the program reads or writes at a fresh temporary folder and answers its
+// boxes, sounds and desktop hand-overs, so tests never share a file or wait on a window:
+//   <root>/program/Lumeno        the executable path the program believes it runs from
+//   <root>/program/Lumeno.INI    the text table (written by the test when it needs texts)
+//   <root>/program/Data/         sounds, res/ and Help.chm copied from the built program folder
+//   <root>/wine/                 the Wine prefix (dosdevices/c: -> drive_c)
+//   <root>/config/settings.ini   the settings store
+// The environment is restored when the object goes.
+class TestEnvironment
+{
+public:
+    explicit TestEnvironment(bool withProgramData = true);
+    ~TestEnvironment();
+
+    QString root() const { return m_dir.path(); }
+    QString programFolder() const;
+    QString dataFolder() const;
+    QString winePrefix() const;
+    QString driveC() const;
+    QString settingsFile() const;
+    QString textTableFile() const;
+
+    ScriptedDialogs &dialogs() { return m_dialogs; }
+    // Paths of the sounds asked for, exactly as the program named them, in order.
+    const QStringList &sounds() const { return m_sounds; }
+    void clearSounds() { m_sounds.clear(); }
+    const QStringList &desktopRequests() const { return m_desktop; }
+
+    // Settings values set or removed directly in the store, as another run would have left them.
+    void setSetting(const QString &name, const QString &value = QStringLiteral("yes"));
+    void removeSetting(const QString &name);
+    bool hasSetting(const QString &name) const;
+    QString setting(const QString &name) const;
+
+    // Writes the text table (UTF-8 `iniText` saved as Windows-1251 with CR LF line ends).
+    void writeTextTable(const QString &iniText);
+    // Writes a text table where every key the program reads holds "<section>/<key>".
+    void writeLabelledTextTable();
+
+    // A copy of the demo QIP installation from examples/QIP under <root>/<name>; its path.
+    QString copyDemoQip(const QString &name = QStringLiteral("QIP")) const;
+
+    // Writes a file (folders created), returns its path.
+    static QString writeFile(const QString &path, const QByteArray &bytes);
+
+private:
+    QTemporaryDir m_dir;
+    ScriptedDialogs m_dialogs;
+    QStringList m_sounds;
+    QStringList m_desktop;
+};
+
+// The folder of the demo installation in the source tree.
+QString demoQipSource();
