@@ -1,0 +1,46 @@
+#include "app/Forms.h"
+
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "guidance/Unit4.h"
+#include "preview/Unit3.h"
+
+void createForms()
+{
+    Form1 = new TForm1;
+    Form2 = new TForm2;
+    Form3 = new TForm3;
+    Form4 = new TForm4;
+}
+
+void destroyForms()
+{
+    delete Form4;
+    delete Form3;
+    delete Form2;
+    delete Form1;
+    Form4 = nullptr;
+    Form3 = nullptr;
+    Form2 = nullptr;
+    Form1 = nullptr;
+}
+
+void loadBuiltInPictures()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+QFont programFont()
+{
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(11);
+    return font;
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/pictures/icon.png"));
+    icon.addFile(QStringLiteral(":/pictures/icon256.png"));
+    return icon;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+
+// The program's four windows, created once in this order and reachable from every handler
+// by their global names: Form1 (splash, the application's main window), Form2 (the main
+// window), Form3 (preview chooser), Form4 (About box).
+class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+extern TForm1 *Form1;
+extern TForm2 *Form2;
+extern TForm3 *Form3;
+extern TForm4 *Form4;
+
+// Creates the four windows in order, hidden; creating Form2 runs its FormCreate.
+void createForms();
+// Destroys them (at the end of the run, and between tests).
+void destroyForms();
+
+// Registers the pictures built into the windows (they live in a static library).
+void loadBuiltInPictures();
+
+// Tahoma 8 pt, 11 pixels high: the font of every window.
+QFont programFont();
+// The program's icon.
+QIcon programIcon();

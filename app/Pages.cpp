@@ -1,0 +1,78 @@
+// Page navigation of the main window: opening the settings page and closing any page.
+
+#include "app/Unit2.h"
+
+#include "platform/Handlers.h"
+#include "settings/DataPaths.h"
+#include "settings/SettingsKey.h"
+
+#include <QTabBar>
+#include <QTimer>
+
+void TForm2::bindPageEvents()
+{
+    platform::onSignal(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    platform::onSignal(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    platform::onSignal(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+    platform::onSignal(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
+    platform::onSignal(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
+    platform::onSignal(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
+}
+
+void TForm2::openPage(QWidget *page)
+{
+    const int index = PageControl1->indexOf(page);
+    PageControl1->setTabVisible(index, true);
+    PageControl1->setCurrentIndex(index);
+}
+
+void TForm2::closePage(QWidget *page)
+{
+    const int index = PageControl1->indexOf(page);
+    if (!PageControl1->isTabVisible(index))
+        return;
+    const bool wasActive = PageControl1->currentIndex() == index;
+    PageControl1->setTabVisible(index, false);
+    if (!wasActive)
+        return;
+    // The page whose tab now stands where the closed one stood becomes active; when the closed
+    // tab was the last in the strip, the new last one does.
+    int next = -1;
+    for (int i = index + 1; i < PageControl1->count() && next < 0; ++i)
+        if (PageControl1->isTabVisible(i))
+            next = i;
+    for (int i = index - 1; i >= 0 && next < 0; --i)
+        if (PageControl1->isTabVisible(i))
+            next = i;
+    if (next >= 0)
+        PageControl1->setCurrentIndex(next);
+}
+
+void TForm2::Button4Click()
+{
+    {
+        SettingsKey key;
+        playCue(key, DataPath::Click);
+    }
+    openPage(TabSheet2);
+}
+
+void TForm2::Button15Click()
+{
+    closePage(TabSheet2);
+}
+
+void TForm2::Button14Click()
+{
+    closePage(TabSheet3);
+}
+
+void TForm2::BitBtn8Click()
+{
+    closePage(TabSheet4);
+}
+
+void TForm2::Button13Click()
+{
+    closePage(TabSheet5);
+}

@@ -1,0 +1,57 @@
+#include "app/Unit1.h"
+
+#include "app/Forms.h"
+#include "app/Placement.h"
+#include "app/Unit2.h"
+#include "platform/Handlers.h"
+#include "platform/ImageBox.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTimer>
+
+TForm1 *Form1 = nullptr;
+
+TForm1::TForm1(QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint)
+    , Image1(new platform::ImageBox(this))
+    , Label1(new QLabel(QStringLiteral("Версия 1.5"), this))
+    , Timer1(new QTimer(this))
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Form1"));
+    setWindowIcon(programIcon());
+    setFont(programFont());
+    setFixedSize(418, 132);
+    centreAtFirstShow(this);
+
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 418, 132);
+    Image1->setPicture(QPixmap(QStringLiteral(":/pictures/splash.png")));
+
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(8, 99, 54, 13);
+    Label1->setStyleSheet(QStringLiteral("color: #808080; background: transparent;"));
+
+    // The hand-over counts from creation, not from the first showing.
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setInterval(3000);
+    platform::onSignal(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    Timer1->start();
+}
+
+void TForm1::Timer1Timer()
+{
+    Form2->show();
+    Form2->raise();
+    Form2->activateWindow();
+    Form2->Timer1->start();
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    QCoreApplication::quit();
+}

@@ -1,0 +1,59 @@
+#include "app/Unit2.h"
+
+#include "app/Forms.h"
+#include "app/Placement.h"
+#include "app/Unit1.h"
+#include "platform/Handlers.h"
+
+#include <QCloseEvent>
+#include <QTimer>
+
+TForm2 *Form2 = nullptr;
+
+TForm2::TForm2(QWidget *parent)
+    : QWidget(parent)
+    , Timer1(new QTimer(this))
+    , Timer2(new QTimer(this))
+{
+    setFont(programFont());
+    Ui::TForm2::setupUi(this);
+    Ui::SettingsPage::setupUi(TabSheet2);
+    Ui::MainPreviewPage::setupUi(TabSheet3);
+    Ui::ChatPreviewPage::setupUi(TabSheet4);
+    Ui::OtherWindowsPage::setupUi(TabSheet5);
+    setWindowIcon(programIcon());
+    centreAtFirstShow(this);
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(100);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(30000);
+    Timer2->setSingleShot(true);
+
+    // Only the main page's tab shows until a page is opened.
+    for (QWidget *page : {TabSheet3, TabSheet4, TabSheet5, TabSheet2})
+        PageControl1->setTabVisible(PageControl1->indexOf(page), false);
+
+    bindPageEvents();
+    bindSkinEvents();
+    bindPreviewEvents();
+    bindGuidanceEvents();
+
+    platform::runHandler([this] { FormCreate(); });
+}
+
+TForm2::~TForm2() = default;
+
+void TForm2::Timer1Timer()
+{
+    Form1->hide();
+    Form1->Timer1->stop();
+}
+
+void TForm2::closeEvent(QCloseEvent *event)
+{
+    // Closing the window the user works in closes the splash window, the application's main
+    // window, which ends the program.
+    event->accept();
+    Form1->close();
+}

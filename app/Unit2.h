@@ -1,0 +1,107 @@
+#pragma once
+
+#include "ui_ChatPreviewPage.h"
+#include "ui_MainPreviewPage.h"
+#include "ui_OtherWindowsPage.h"
+#include "ui_SettingsPage.h"
+#include "ui_Unit2.h"
+
+#include <QWidget>
+
+class QTimer;
+
+// The window the user works in. Its controls come from the forms of the main window and of
+// its four further pages, and are reachable by name from every window, as the handlers of the
+// preview chooser need them. Its handlers live in the folders of their subsystems:
+// app/ (start-up, pages), skins/ (root, selection, installation), preview/ (previews,
+// picture fitting), guidance/ (hints, settings page, help and About).
+class TForm2 : public QWidget,
+               public Ui::TForm2,
+               public Ui::SettingsPage,
+               public Ui::MainPreviewPage,
+               public Ui::ChatPreviewPage,
+               public Ui::OtherWindowsPage
+{
+    Q_OBJECT
+
+public:
+    explicit TForm2(QWidget *parent = nullptr);
+    ~TForm2() override;
+
+    QTimer *Timer1; // hands over from the splash window, every 100 ms
+    QTimer *Timer2; // clears the hint panel 30 s after the last hint
+
+    // --- app/: start-up, hand-over and pages
+    void FormCreate();
+    void Timer1Timer();
+    void Button4Click();
+    void Button13Click();
+    void Button14Click();
+    void BitBtn8Click();
+    void Button15Click();
+    void openPage(QWidget *page);
+    void closePage(QWidget *page);
+
+    // --- skins/: the QIP root, the skin choice and installation
+    void Button1Click();
+    void ComboBox1Change();
+    void Button2Click();
+
+    // --- preview/: the chooser's page loads, reloads and picture fitting
+    void Button3Click();
+    void Image20ContextPopup();
+    void Image21ContextPopup();
+    void Image22ContextPopup();
+    void Image23ContextPopup();
+    void Image24ContextPopup();
+    void Image25ContextPopup();
+    void Image26ContextPopup();
+    void Button16Click();
+    void Button17Click();
+    void Button18Click();
+    void Button19Click();
+    // Loads one picture of the chosen skin package (fileName such as "\\clbg.bmp") into an image.
+    void loadSkinPicture(platform::ImageBox *image, const QString &fileName);
+
+    // --- guidance/: hint panel, tips, settings page, help and About
+    void showHint(const QString &heading, const QString &text);
+    void showHintKeepingHeading(const QString &text);
+    void Timer2Timer();
+    void Edit1MouseMove();
+    void Memo1MouseMove();
+    void CheckBox1MouseMove();
+    void Label21MouseMove();
+    void ProgressBar1MouseMove();
+    void GroupBox1MouseMove();
+    void GroupBox2MouseMove();
+    void Image20MouseMove();
+    void Image22MouseMove();
+    void Image24MouseMove();
+    void Image26MouseMove();
+    void Image8MouseMove();
+    void Button2MouseEnter();
+    void Button3MouseEnter();
+    void Button4MouseEnter();
+    void Button5MouseEnter();
+    void Button6MouseEnter();
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void Button10Click();
+    void Button11Click();
+    void Button12Click();
+    void Button5Click();
+    void Button6Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override; // FormClose
+
+private:
+    // Each folder binds the events of its own handlers.
+    void bindPageEvents();     // app/
+    void bindSkinEvents();     // skins/
+    void bindPreviewEvents();  // preview/
+    void bindGuidanceEvents(); // guidance/
+};
+
+extern TForm2 *Form2;

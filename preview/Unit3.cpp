@@ -1,0 +1,16 @@
+#include "preview/Unit3.h"
+
+#include "app/Forms.h"
+#include "app/Placement.h"
+
+TForm3 *Form3 = nullptr;
+
+TForm3::TForm3(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setFont(programFont());
+    setupUi(this);
+    setFixedSize(314, 104);
+    centreAtFirstShow(this);
+    bindEvents();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui_Unit3.h"
+
+#include <QWidget>
+
+// The preview chooser: a small fixed dialog whose buttons dress one of the main window's
+// preview pages in the chosen skin's pictures and bring that page to the front.
+class TForm3 : public QWidget, public Ui::TForm3
+{
+    Q_OBJECT
+
+public:
+    explicit TForm3(QWidget *parent = nullptr);
+
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+
+private:
+    void bindEvents();
+};
+
+extern TForm3 *Form3;
