@@ -20,6 +20,15 @@ QStringList findEntries(const QString &maskPath);
 // overwriting without asking, sub-folders neither copied nor entered. Each destination file is
 // replaced whole; a link at a destination name is replaced, never written through. 0 when
 // everything was done, non-zero when any of it failed.
+// - Links to files count as files: their content is copied (a moved link is copied, then removed).
+// - A file of the same name in another letter case is overwritten, as on Windows.
+// - Only the content is kept; a new file gets the usual mode (0666 less the umask).
+// - A failed file keeps its old destination and leaves no temporary file; the other files are
+//   still done and the files done before stay.
+// - A missing source or destination folder is a failure: the destination is not created.
+// - A mask that matches no file in the source folder is a failure too: nothing was installed,
+//   and the caller says so rather than reporting success.
+// The non-zero result is the system's error number of the first failure (ENOENT when nothing matched).
 int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy);
 
 } // namespace platform

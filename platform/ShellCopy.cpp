@@ -1,0 +1,264 @@
+#include "platform/DirectorySearch.h"
+#include "platform/FileSystem.h"
+#include "platform/Paths.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QSet>
+
+#include <atomic>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// An open folder, closed when it goes.
+class Folder
+{
+public:
+    explicit Folder(const QString &nativePath)
+        : m_dir(::opendir(QFile::encodeName(nativePath).constData()))
+        , m_error(m_dir ? 0 : errno)
+    {
+    }
+    ~Folder()
+    {
+        if (m_dir)
+            ::closedir(m_dir);
+    }
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+
+    int error() const { return m_error; }
+    int fd() const { return ::dirfd(m_dir); }
+    const dirent *next() { return ::readdir(m_dir); }
+
+private:
+    DIR *m_dir;
+    int m_error;
+};
+
+bool isDotOrDotDot(const char *name)
+{
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
+struct SourceFile
+{
+    QByteArray name;
+    bool link; // a link to a file: its content is copied, the link itself never moved
+};
+
+// The regular files of the folder whose names match, links to files included. Read whole
+// before copying, so that files arriving in the folder meanwhile are not taken.
+std::vector<SourceFile> matchingFiles(Folder &folder, const QString &mask)
+{
+    const detail::WildcardMask wildcard(mask);
+    std::vector<SourceFile> files;
+    while (const dirent *entry = folder.next()) {
+        if (entry->d_type == DT_DIR || (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN))
+            continue;
+        if (isDotOrDotDot(entry->d_name))
+            continue;
+        const QByteArray name(entry->d_name);
+        if (!wildcard.matches(QFile::decodeName(name)))
+            continue;
+        bool link = entry->d_type == DT_LNK;
+        if (entry->d_type != DT_REG) {
+            struct stat st;
+            if (::fstatat(folder.fd(), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            link = S_ISLNK(st.st_mode);
+            if (link && ::fstatat(folder.fd(), entry->d_name, &st, 0) != 0)
+                continue; // dangling, or a loop
+            if (!S_ISREG(st.st_mode))
+                continue;
+        }
+        files.push_back({name, link});
+    }
+    return files;
+}
+
+// The names in the destination folder, so that a file of the same name in another letter
+// case is overwritten, as on Windows, instead of gaining a twin.
+class DestinationNames
+{
+public:
+    explicit DestinationNames(Folder &folder)
+    {
+        while (const dirent *entry = folder.next()) {
+            if (!isDotOrDotDot(entry->d_name))
+                add(QByteArray(entry->d_name));
+        }
+    }
+
+    QByteArray nameFor(const QByteArray &name) const
+    {
+        if (m_exact.contains(name))
+            return name;
+        return m_folded.value(QFile::decodeName(name).toCaseFolded(), name);
+    }
+
+    void add(const QByteArray &name)
+    {
+        m_exact.insert(name);
+        m_folded.insert(QFile::decodeName(name).toCaseFolded(), name);
+    }
+
+private:
+    QSet<QByteArray> m_exact;
+    QHash<QString, QByteArray> m_folded;
+};
+
+enum class Transfer { CopyRange, SendFile, ReadWrite };
+
+ssize_t transfer(Transfer how, int in, int out, size_t count, std::vector<char> &buffer)
+{
+    switch (how) {
+    case Transfer::CopyRange:
+        return ::copy_file_range(in, nullptr, out, nullptr, count, 0);
+    case Transfer::SendFile:
+        return ::sendfile(out, in, nullptr, count);
+    case Transfer::ReadWrite:
+        break;
+    }
+    const ssize_t got = ::read(in, buffer.data(), std::min(count, buffer.size()));
+    for (ssize_t written = 0; written < got;) {
+        const ssize_t n = ::write(out, buffer.data() + written, size_t(got - written));
+        if (n < 0 && errno != EINTR)
+            return -1; // the bytes read are lost, but the copy fails anyway
+        written += std::max<ssize_t>(n, 0);
+    }
+    return got;
+}
+
+// The kernel refuses a way of copying between these two files (another file system, a file
+// system without the call): the next way takes over where it stopped.
+bool refused(int error)
+{
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+// Copies `size` bytes (fewer when the file shrinks meanwhile); 0, or the system's error number.
+int copyContent(int in, int out, off_t size)
+{
+    std::vector<char> buffer;
+    off_t done = 0;
+    for (const Transfer how : {Transfer::CopyRange, Transfer::SendFile, Transfer::ReadWrite}) {
+        if (how == Transfer::ReadWrite)
+            buffer.resize(128 * 1024);
+        while (done < size) {
+            const ssize_t n = transfer(how, in, out, size_t(size - done), buffer);
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else if (how == Transfer::ReadWrite)
+                return n == 0 ? 0 : errno;
+            else if (n == 0 || refused(errno))
+                break; // the next way goes on from here, or confirms the end of the file
+            else
+                return errno;
+        }
+    }
+    return 0;
+}
+
+// A new file beside the destination, with a name nobody else uses.
+int createTemporary(int folder, QByteArray &name)
+{
+    static std::atomic<unsigned> counter{0};
+    for (;;) {
+        name = ".lumeno-copy-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(counter++);
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+}
+
+// Replaces `target` in the destination folder, whole, with the content of `source`: a
+// temporary file is filled and renamed over it, so a link at that name is replaced and a
+// failure leaves the old file as it was. 0, or the system's error number.
+int copyFile(int sourceFolder, const QByteArray &source, int destinationFolder, const QByteArray &target)
+{
+    const int in = ::openat(sourceFolder, source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (in < 0)
+        return errno;
+    struct stat st;
+    const int statError = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    if (statError != 0) {
+        ::close(in);
+        return statError;
+    }
+    QByteArray temporary;
+    const int out = createTemporary(destinationFolder, temporary);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        return error;
+    }
+    int error = copyContent(in, out, st.st_size);
+    ::close(in);
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::renameat(destinationFolder, temporary.constData(), destinationFolder, target.constData()) != 0)
+        error = errno;
+    if (error != 0)
+        ::unlinkat(destinationFolder, temporary.constData(), 0);
+    return error;
+}
+
+// A move renames within one file system; elsewhere, and for a link, it copies the content
+// and removes the source name.
+int moveFile(int sourceFolder, const SourceFile &source, int destinationFolder, const QByteArray &target)
+{
+    if (!source.link) {
+        if (::renameat(sourceFolder, source.name.constData(), destinationFolder, target.constData()) == 0)
+            return 0;
+        if (errno != EXDEV)
+            return errno;
+    }
+    if (const int error = copyFile(sourceFolder, source.name, destinationFolder, target))
+        return error;
+    return ::unlinkat(sourceFolder, source.name.constData(), 0) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy)
+{
+    const detail::MaskPath from = detail::splitMaskPath(fromMask);
+    Folder source(from.nativeFolder);
+    if (source.error())
+        return source.error();
+    Folder destination(nativePath(toFolder));
+    if (destination.error())
+        return destination.error();
+
+    const std::vector<SourceFile> files = matchingFiles(source, from.mask);
+    if (files.empty())
+        return ENOENT; // nothing to copy is reported, as the shell on Windows does
+
+    DestinationNames names(destination);
+    int firstError = 0;
+    for (const SourceFile &file : files) {
+        const QByteArray target = names.nameFor(file.name);
+        const int error = copy ? copyFile(source.fd(), file.name, destination.fd(), target)
+                               : moveFile(source.fd(), file, destination.fd(), target);
+        if (error == 0)
+            names.add(target);
+        else if (firstError == 0)
+            firstError = error;
+    }
+    return firstError;
+}
+
+} // namespace platform
