@@ -38,6 +38,7 @@ TForm2::TForm2(QWidget *parent)
     bindSkinEvents();
     bindPreviewEvents();
     bindGuidanceEvents();
+    bindHelpEvents();
 
     platform::runHandler([this] { FormCreate(); });
 }

@@ -101,7 +101,8 @@ private:
     void bindPageEvents();     // app/
     void bindSkinEvents();     // skins/
     void bindPreviewEvents();  // preview/
-    void bindGuidanceEvents(); // guidance/
+    void bindGuidanceEvents(); // guidance/: hints, tips, settings page
+    void bindHelpEvents();     // guidance/: help and About
 };
 
 extern TForm2 *Form2;

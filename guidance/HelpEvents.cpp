@@ -1,0 +1,5 @@
+#include "app/Unit2.h"
+
+void TForm2::bindHelpEvents()
+{
+}
