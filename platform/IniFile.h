@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace platform {
@@ -26,5 +27,17 @@ public:
 private:
     QString m_fileName;
 };
+
+// The file format itself, over the file's bytes. Only the first section of a name counts, and
+// in it only the first key of a name; lines that are neither a [Section] header nor hold a
+// '=' are ignored, and so are lines starting with ';'.
+
+// The key's value as readString gives it, or `defaultValue`.
+QString iniValue(QByteArrayView contents, QStringView section, QStringView key, const QString &defaultValue);
+
+// `contents` with key=value written into the section: the key's line replaced, else a line
+// added after the section's last non-blank line, else the section added at the end. Every
+// other byte stays as it was; new lines end in CR LF.
+QByteArray withIniValue(QByteArrayView contents, QStringView section, QStringView key, QStringView value);
 
 } // namespace platform

@@ -12,4 +12,9 @@ namespace platform {
 // with the system's reason in `reason`.
 bool replaceFileContents(const QString &nativePath, const QByteArray &bytes, QString *reason = nullptr);
 
+// Reads the regular file at `nativePath` whole into `bytes`. A folder, a device or a pipe is
+// refused rather than read (a pipe could block for ever). Returns false with the system's
+// reason in `reason` when it fails.
+bool readFileContents(const QString &nativePath, QByteArray *bytes, QString *reason = nullptr);
+
 } // namespace platform

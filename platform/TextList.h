@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -12,5 +13,13 @@ QStringList loadTextLines(const QString &path);
 // A text list's SaveToFile: every line followed by CR LF, ANSI code page, no byte-order mark,
 // the file replaced whole or not at all. Raises Error naming the file when it cannot be created.
 void saveTextLines(const QString &path, const QStringList &lines);
+
+// The line of `bytes` that starts at `from` (before `bytes.size()`), without its line break
+// (CR LF, CR or LF) in `line`; returns where the next line starts. A break at the very end
+// ends the last line rather than opening an empty one, as a text list reads it.
+qsizetype nextLine(QByteArrayView bytes, qsizetype from, QByteArrayView *line);
+
+// ANSI bytes split into lines as loadTextLines splits a file.
+QStringList splitAnsiLines(QByteArrayView bytes);
 
 } // namespace platform

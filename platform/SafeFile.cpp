@@ -1,0 +1,174 @@
+#include "platform/SafeFile.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Each step returns 0 or the system's error number, so the first failure is the one reported.
+//
+// The new contents are flushed to the disk before the rename: without it a crash soon after
+// can leave an empty file under the old name on file systems that reorder the two. The files
+// written are small, so the cost is small. The folder is not flushed: after a crash the name
+// then holds the old or the new contents, both whole.
+
+namespace platform {
+
+namespace {
+
+int writeAll(int fd, QByteArrayView bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        done += written;
+    }
+    return 0;
+}
+
+int flushAndClose(int fd, int error)
+{
+    if (!error && ::fdatasync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && !error)
+        error = errno;
+    return error;
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+bool isRegularFile(const QByteArray &path, struct stat *info)
+{
+    return ::lstat(path.constData(), info) == 0 && S_ISREG(info->st_mode);
+}
+
+// A new file with a name of its own beside the target (O_EXCL: never an existing file or link).
+int createTemporary(const QByteArray &folder, QByteArray *name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *name = folder + "/.replace-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int replaceByRename(const QByteArray &target, QByteArrayView bytes)
+{
+    QByteArray temporary;
+    const int fd = createTemporary(folderOf(target), &temporary);
+    if (fd < 0)
+        return errno;
+    struct stat old;
+    if (isRegularFile(target, &old))
+        ::fchmod(fd, old.st_mode & 07777); // a replaced file keeps its permissions
+    int error = flushAndClose(fd, writeAll(fd, bytes));
+    // rename() replaces a link standing at the target's name, never what it points to.
+    if (!error && ::rename(temporary.constData(), target.constData()) != 0)
+        error = errno;
+    if (error)
+        ::unlink(temporary.constData());
+    return error;
+}
+
+int writeInPlace(const QByteArray &target, QByteArrayView bytes)
+{
+    const int fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    // Claim the space first, so that a full disk or a file-size limit stops the write before
+    // the old contents are touched. File systems without fallocate go on unprotected.
+    int error = bytes.isEmpty() || ::fallocate(fd, 0, 0, off_t(bytes.size())) == 0 ? 0 : errno;
+    if (error == EOPNOTSUPP)
+        error = 0;
+    if (!error)
+        error = writeAll(fd, bytes);
+    if (!error && ::ftruncate(fd, off_t(bytes.size())) != 0)
+        error = errno;
+    return flushAndClose(fd, error);
+}
+
+int readAll(int fd, QByteArray *bytes)
+{
+    struct stat info;
+    if (::fstat(fd, &info) != 0)
+        return errno;
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    // One byte more than the size, to notice a file that grew meanwhile.
+    bytes->resize(qsizetype(info.st_size) + 1);
+    qsizetype size = 0;
+    for (;;) {
+        if (size == bytes->size())
+            bytes->resize(size * 2);
+        const ssize_t count = ::read(fd, bytes->data() + size, size_t(bytes->size() - size));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return errno;
+        if (count == 0)
+            break;
+        size += count;
+    }
+    bytes->resize(size);
+    return 0;
+}
+
+bool isPermissionError(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
+bool replaceFileContents(const QString &nativePath, const QByteArray &bytes, QString *reason)
+{
+    const QByteArray target = QFile::encodeName(nativePath);
+    int error = replaceByRename(target, bytes);
+    struct stat info;
+    // A folder the user cannot write may still hold a file the user can.
+    if (isPermissionError(error) && isRegularFile(target, &info))
+        error = writeInPlace(target, bytes);
+    if (error && reason)
+        *reason = systemReason(error);
+    return error == 0;
+}
+
+bool readFileContents(const QString &nativePath, QByteArray *bytes, QString *reason)
+{
+    bytes->clear();
+    // Non-blocking, so that opening a pipe returns at once; it is refused just after.
+    const int fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int error = fd < 0 ? errno : readAll(fd, bytes);
+    if (fd >= 0)
+        ::close(fd);
+    if (error) {
+        bytes->clear();
+        if (reason)
+            *reason = systemReason(error);
+    }
+    return error == 0;
+}
+
+} // namespace platform
