@@ -25,6 +25,8 @@ QStringList findEntries(const QString &maskPath);
 // - Only the content is kept; a new file gets the usual mode (0666 less the umask).
 // - A failed file keeps its old destination and leaves no temporary file; the other files are
 //   still done and the files done before stay.
+// - Where the destination folder takes no new file but a file there may be written, that file
+//   is written in place (never through a link).
 // - A missing source or destination folder is a failure: the destination is not created.
 // - A mask that matches no file in the source folder is a failure too: nothing was installed,
 //   and the caller says so rather than reporting success.

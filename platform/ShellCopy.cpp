@@ -184,35 +184,59 @@ int createTemporary(int folder, QByteArray &name)
     }
 }
 
-// Replaces `target` in the destination folder, whole, with the content of `source`: a
-// temporary file is filled and renamed over it, so a link at that name is replaced and a
-// failure leaves the old file as it was. 0, or the system's error number.
-int copyFile(int sourceFolder, const QByteArray &source, int destinationFolder, const QByteArray &target)
+// Where the folder takes no new file but the file at `target` may be written, it is written in
+// place, as the folder allows nothing else - never through a link. 0, or the system's error number.
+int writeInPlace(int in, off_t size, int destinationFolder, const QByteArray &target)
 {
-    const int in = ::openat(sourceFolder, source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (in < 0)
+    const int out = ::openat(destinationFolder, target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (out < 0)
         return errno;
     struct stat st;
-    const int statError = ::fstat(in, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EINVAL;
-    if (statError != 0) {
-        ::close(in);
-        return statError;
-    }
+    int error = ::fstat(out, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
+    if (error == 0)
+        error = copyContent(in, out, size);
+    const off_t written = ::lseek(out, 0, SEEK_CUR);
+    if (error == 0 && (written < 0 || ::ftruncate(out, written) != 0))
+        error = errno;
+    if (::close(out) != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
+// Replaces `target` in the destination folder, whole, with the content of the open file `in`:
+// a temporary file is filled and renamed over it, so a link at that name is replaced and a
+// failure leaves the old file as it was. 0, or the system's error number.
+int replaceWith(int in, int destinationFolder, const QByteArray &target)
+{
+    struct stat st;
+    if (::fstat(in, &st) != 0)
+        return errno;
+    if (!S_ISREG(st.st_mode))
+        return EINVAL;
     QByteArray temporary;
     const int out = createTemporary(destinationFolder, temporary);
     if (out < 0) {
         const int error = errno;
-        ::close(in);
-        return error;
+        const bool folderClosed = error == EACCES || error == EPERM;
+        return folderClosed && writeInPlace(in, st.st_size, destinationFolder, target) == 0 ? 0 : error;
     }
     int error = copyContent(in, out, st.st_size);
-    ::close(in);
     if (::close(out) != 0 && error == 0)
         error = errno;
     if (error == 0 && ::renameat(destinationFolder, temporary.constData(), destinationFolder, target.constData()) != 0)
         error = errno;
     if (error != 0)
         ::unlinkat(destinationFolder, temporary.constData(), 0);
+    return error;
+}
+
+int copyFile(int sourceFolder, const QByteArray &source, int destinationFolder, const QByteArray &target)
+{
+    const int in = ::openat(sourceFolder, source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (in < 0)
+        return errno;
+    const int error = replaceWith(in, destinationFolder, target);
+    ::close(in);
     return error;
 }
 

@@ -1,0 +1,403 @@
+// CopyFiles: the flat wildcard copy (or move) that installation runs, and how it fails.
+
+#include "platform/Paths.h"
+#include "skins/CopyFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <memory>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), qPrintable(path));
+}
+
+// Every name in the folder, dot names included, sorted: a temporary file left behind shows here.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Each entry is "kind|name[|extra]": f a file holding extra (or its own name), d a folder,
+// l a link to extra.
+void makeEntries(const QString &folder, const QStringList &entries)
+{
+    QVERIFY(QDir().mkpath(folder));
+    for (const QString &entry : entries) {
+        const QStringList parts = entry.split(QLatin1Char('|'));
+        const QString path = folder + QLatin1Char('/') + parts.at(1);
+        const QString extra = parts.value(2);
+        if (parts.at(0) == QLatin1String("f"))
+            writeFile(path, (parts.size() > 2 ? extra : parts.at(1)).toUtf8());
+        else if (parts.at(0) == QLatin1String("d"))
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(QFile::link(extra, path));
+    }
+}
+
+// Sets a resource limit and puts it back when it goes.
+class LimitGuard
+{
+public:
+    LimitGuard(int resource, rlim_t value)
+        : m_resource(resource)
+    {
+        ::getrlimit(m_resource, &m_saved);
+        rlimit limit = m_saved;
+        limit.rlim_cur = value;
+        m_ok = ::setrlimit(m_resource, &limit) == 0;
+    }
+    ~LimitGuard() { ::setrlimit(m_resource, &m_saved); }
+    bool ok() const { return m_ok; }
+
+private:
+    int m_resource;
+    rlimit m_saved{};
+    bool m_ok = false;
+};
+
+// Marks a folder so that nobody, root included, can add a name to it; clears the mark when it goes.
+class ImmutableFolder
+{
+public:
+    explicit ImmutableFolder(const QString &folder)
+        : m_fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY))
+    {
+        int flags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            m_set = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~ImmutableFolder()
+    {
+        int flags = 0;
+        if (m_set && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    int m_fd;
+    bool m_set = false;
+};
+
+} // namespace
+
+class TestCopyFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void copy_data();
+    void copy();
+    void move_data();
+    void move();
+    void overwrite_data();
+    void overwrite();
+    void programPathsGoThroughTheWinePrefix();
+    void acrossFileSystems();
+
+    void sourceFolderMissing();
+    void destinationFolderMissing();
+    void destinationIsNoFolder_data();
+    void destinationIsNoFolder();
+    void destinationFolderTakesNoNewFile();
+    void fileSizeLimitHitInTheMiddleOfAFile();
+    void destinationNameIsAFolder();
+
+private:
+    QString path(const QString &relative) const { return m_root->path() + QLatin1Char('/') + relative; }
+    QString source() const { return path(QStringLiteral("X")); }
+    QString destination() const { return path(QStringLiteral("dst")); }
+    int copyAll(bool copy = true) const { return CopyFiles(source() + QStringLiteral("\\*.*"), destination(), copy); }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+void TestCopyFiles::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_root->isValid());
+    QVERIFY(QDir().mkpath(destination()));
+}
+
+void TestCopyFiles::cleanup()
+{
+    platform::setWinePrefixForTesting(QString());
+    m_root.reset();
+}
+
+void TestCopyFiles::copy_data()
+{
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("copied");
+    QTest::addColumn<bool>("succeeds");
+
+    QTest::newRow("files, not the sub-folder") << QStringList{"f|a.bmp", "f|b.bmp", "d|S", "f|S/inner.bmp"} << "*.*"
+                                               << QStringList{"a.bmp", "b.bmp"} << true;
+    QTest::newRow("dot files and names without a dot") << QStringList{"f|.hidden", "f|README", "f|a.bmp"} << "*.*"
+                                                       << QStringList{".hidden", "README", "a.bmp"} << true;
+    QTest::newRow("mask ignores letter case") << QStringList{"f|a.BMP", "f|b.bmp", "f|c.txt"} << "*.bmp"
+                                              << QStringList{"a.BMP", "b.bmp"} << true;
+    QTest::newRow("a link to a file is copied as a file")
+        << QStringList{"f|a.bmp", "l|link.bmp|a.bmp", "l|dangling.bmp|nowhere", "d|S", "l|folder.bmp|S"} << "*.*"
+        << QStringList{"a.bmp", "link.bmp"} << true;
+    QTest::newRow("Cyrillic names") << QStringList{"f|Смайл.gif", "f|улыбка.GIF"} << "*.gif"
+                                    << QStringList{"Смайл.gif", "улыбка.GIF"} << true;
+    QTest::newRow("empty files") << QStringList{"f|a.bmp|", "f|b.bmp"} << "*.*" << QStringList{"a.bmp", "b.bmp"} << true;
+    QTest::newRow("mask matches no file") << QStringList{"f|a.txt"} << "*.bmp" << QStringList() << false;
+    QTest::newRow("only sub-folders") << QStringList{"d|S", "f|S/inner.bmp"} << "*.*" << QStringList() << false;
+    QTest::newRow("empty folder") << QStringList() << "*.*" << QStringList() << false;
+}
+
+void TestCopyFiles::copy()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QString, mask);
+    QFETCH(QStringList, copied);
+    QFETCH(bool, succeeds);
+
+    makeEntries(source(), sources);
+    const QStringList sourceNames = namesIn(source());
+    const int result = CopyFiles(source() + QLatin1Char('\\') + mask, destination(), true);
+
+    QCOMPARE(result == 0, succeeds);
+    QCOMPARE(namesIn(destination()), copied);
+    for (const QString &name : copied) {
+        const QFileInfo file(destination() + QLatin1Char('/') + name);
+        QVERIFY2(file.isFile() && !file.isSymLink(), qPrintable(name));
+        QCOMPARE(contentOf(file.filePath()), contentOf(source() + QLatin1Char('/') + name));
+    }
+    QCOMPARE(namesIn(source()), sourceNames);
+}
+
+void TestCopyFiles::move_data()
+{
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QStringList>("moved");
+    QTest::addColumn<QStringList>("left");
+
+    QTest::newRow("files move, the sub-folder stays") << QStringList{"f|a.bmp", "f|b.bmp", "d|S", "f|S/inner.bmp"} << "*.*"
+                                                      << QStringList{"a.bmp", "b.bmp"} << QStringList{"S"};
+    QTest::newRow("a link moves as its content") << QStringList{"f|a.bmp|picture", "l|link.bmp|a.bmp"} << "link.bmp"
+                                                 << QStringList{"link.bmp"} << QStringList{"a.bmp"};
+}
+
+void TestCopyFiles::move()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QString, mask);
+    QFETCH(QStringList, moved);
+    QFETCH(QStringList, left);
+
+    makeEntries(source(), sources);
+    QHash<QString, QByteArray> contents;
+    for (const QString &name : moved)
+        contents[name] = contentOf(source() + QLatin1Char('/') + name);
+
+    QCOMPARE(CopyFiles(source() + QLatin1Char('\\') + mask, destination(), false), 0);
+    QCOMPARE(namesIn(destination()), moved);
+    QCOMPARE(namesIn(source()), left);
+    for (const QString &name : moved) {
+        QVERIFY(!QFileInfo(destination() + QLatin1Char('/') + name).isSymLink());
+        QCOMPARE(contentOf(destination() + QLatin1Char('/') + name), contents.value(name));
+    }
+}
+
+void TestCopyFiles::overwrite_data()
+{
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("afterwards");
+
+    QTest::newRow("a longer older file") << QStringList{"f|a.bmp|an older and much longer picture"}
+                                         << QStringList{"a.bmp", "b.bmp"};
+    QTest::newRow("a read-only file") << QStringList{"f|a.bmp|old"} << QStringList{"a.bmp", "b.bmp"};
+    QTest::newRow("the same name in another letter case") << QStringList{"f|A.BMP|old"} << QStringList{"A.BMP", "b.bmp"};
+    QTest::newRow("files of an earlier install stay") << QStringList{"f|old.bmp|old"} << QStringList{"a.bmp", "b.bmp", "old.bmp"};
+    QTest::newRow("a link to a file outside") << QStringList{"l|a.bmp|../outside.bmp"} << QStringList{"a.bmp", "b.bmp"};
+}
+
+void TestCopyFiles::overwrite()
+{
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, afterwards);
+
+    makeEntries(source(), {"f|a.bmp|new a", "f|b.bmp|new b"});
+    writeFile(path(QStringLiteral("outside.bmp")), "precious");
+    makeEntries(destination(), existing);
+    if (QByteArray(QTest::currentDataTag()) == "a read-only file")
+        QVERIFY(QFile::setPermissions(destination() + QStringLiteral("/a.bmp"), QFileDevice::ReadOwner));
+
+    QCOMPARE(copyAll(), 0);
+    QCOMPARE(namesIn(destination()), afterwards);
+    const QString a = destination() + QLatin1Char('/') + afterwards.first();
+    QVERIFY(!QFileInfo(a).isSymLink());
+    QCOMPARE(contentOf(a), QByteArray("new a"));
+    QCOMPARE(contentOf(destination() + QStringLiteral("/b.bmp")), QByteArray("new b"));
+    QCOMPARE(contentOf(path(QStringLiteral("outside.bmp"))), QByteArray("precious"));
+}
+
+void TestCopyFiles::programPathsGoThroughTheWinePrefix()
+{
+    const QString driveC = path(QStringLiteral("wine/drive_c"));
+    makeEntries(driveC + QStringLiteral("/QIP/Skins/ICQ5/Smilies/Animated"), {"f|smile.gif", "f|wink.GIF"});
+    QVERIFY(QDir().mkpath(driveC + QStringLiteral("/QIP/Skins/Blue.VX/Smilies/Animated")));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("wine/dosdevices"))));
+    QVERIFY(QFile::link(QStringLiteral("../drive_c"), path(QStringLiteral("wine/dosdevices/c:"))));
+    platform::setWinePrefixForTesting(path(QStringLiteral("wine")));
+
+    QCOMPARE(CopyFiles(QStringLiteral("C:\\QIP\\Skins\\ICQ5\\Smilies\\Animated\\*.*"),
+                       QStringLiteral("c:\\qip\\skins\\Blue.VX\\SMILIES\\animated"), true),
+             0);
+    QCOMPARE(namesIn(driveC + QStringLiteral("/QIP/Skins/Blue.VX/Smilies/Animated")),
+             (QStringList{"smile.gif", "wink.GIF"}));
+}
+
+// Another file system takes the copy's other ways of copying, and a move there copies and removes.
+void TestCopyFiles::acrossFileSystems()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    struct stat here, there;
+    if (::stat(QFile::encodeName(m_root->path()).constData(), &here) != 0 || ::stat(shm.toUtf8().constData(), &there) != 0
+        || here.st_dev == there.st_dev)
+        QSKIP("no second file system at /dev/shm");
+    QTemporaryDir other(shm + QStringLiteral("/tst_copyfiles-XXXXXX"));
+    QVERIFY(other.isValid());
+    const QByteArray big(3 * 1024 * 1024 + 17, 'x');
+    writeFile(other.path() + QStringLiteral("/big.bin"), big);
+    writeFile(other.path() + QStringLiteral("/small.bmp"), "small");
+
+    QCOMPARE(CopyFiles(other.path() + QStringLiteral("\\big.bin"), destination(), true), 0);
+    QCOMPARE(CopyFiles(other.path() + QStringLiteral("\\small.bmp"), destination(), false), 0);
+    QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), big);
+    QCOMPARE(contentOf(destination() + QStringLiteral("/small.bmp")), QByteArray("small"));
+    QCOMPARE(namesIn(other.path()), QStringList{"big.bin"});
+    QCOMPARE(namesIn(destination()), (QStringList{"big.bin", "small.bmp"}));
+}
+
+void TestCopyFiles::sourceFolderMissing()
+{
+    QVERIFY(copyAll() != 0);
+    QVERIFY(copyAll(false) != 0);
+    QCOMPARE(namesIn(destination()), QStringList());
+}
+
+// Installation creates the folders first; a destination that is not there is not made.
+void TestCopyFiles::destinationFolderMissing()
+{
+    makeEntries(source(), {"f|a.bmp"});
+    QVERIFY(QDir(destination()).removeRecursively());
+    QVERIFY(copyAll() != 0);
+    QVERIFY(!QFileInfo::exists(destination()));
+    QCOMPARE(namesIn(source()), QStringList{"a.bmp"});
+}
+
+// Root may write anywhere, so "cannot be written" is made with paths no one can write through.
+void TestCopyFiles::destinationIsNoFolder_data()
+{
+    QTest::addColumn<QString>("destinationPath");
+
+    QTest::newRow("destination is a file") << "plain";
+    QTest::newRow("destination below a file") << "plain\\Smilies";
+}
+
+void TestCopyFiles::destinationIsNoFolder()
+{
+    QFETCH(QString, destinationPath);
+    makeEntries(source(), {"f|a.bmp"});
+    writeFile(path(QStringLiteral("plain")), "a file");
+
+    QVERIFY(CopyFiles(source() + QStringLiteral("\\*.*"), path(destinationPath), true) != 0);
+    QCOMPARE(contentOf(path(QStringLiteral("plain"))), QByteArray("a file"));
+    QCOMPARE(namesIn(m_root->path()), (QStringList{"X", "dst", "plain"}));
+}
+
+// A folder that takes no new name (immutable, which stops root too; or read-only for a user):
+// a new file fails, while a file already there is written in place.
+void TestCopyFiles::destinationFolderTakesNoNewFile()
+{
+    makeEntries(source(), {"f|a.bmp|new a", "f|b.bmp|new b"});
+    writeFile(destination() + QStringLiteral("/a.bmp"), "an older and longer a");
+    ImmutableFolder immutable(destination());
+    const bool readOnly = !immutable.isSet() && ::geteuid() != 0
+        && QFile::setPermissions(destination(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!immutable.isSet() && !readOnly)
+        QSKIP("root without the right to mark a folder immutable: no folder here refuses a new file");
+
+    const int result = copyAll();
+    if (readOnly)
+        QFile::setPermissions(destination(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QVERIFY(result != 0);
+    QCOMPARE(namesIn(destination()), QStringList{"a.bmp"});
+    QCOMPARE(contentOf(destination() + QStringLiteral("/a.bmp")), QByteArray("new a"));
+}
+
+void TestCopyFiles::fileSizeLimitHitInTheMiddleOfAFile()
+{
+    const QByteArray big(1024 * 1024, 'b');
+    makeEntries(source(), {"f|a.bmp", "f|c.bmp"});
+    writeFile(source() + QStringLiteral("/big.bin"), big);
+    writeFile(destination() + QStringLiteral("/big.bin"), "the good old file");
+
+    int result = 0;
+    {
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        LimitGuard limit(RLIMIT_FSIZE, 64 * 1024);
+        QVERIFY(limit.ok());
+        result = copyAll();
+        std::signal(SIGXFSZ, previous);
+    }
+
+    QVERIFY(result != 0);
+    QCOMPARE(namesIn(destination()), (QStringList{"a.bmp", "big.bin", "c.bmp"}));
+    QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
+    QCOMPARE(contentOf(destination() + QStringLiteral("/a.bmp")), QByteArray("a.bmp"));
+    QCOMPARE(contentOf(destination() + QStringLiteral("/c.bmp")), QByteArray("c.bmp"));
+}
+
+void TestCopyFiles::destinationNameIsAFolder()
+{
+    makeEntries(source(), {"f|a.bmp", "f|b.bmp"});
+    makeEntries(destination(), {"d|a.bmp", "f|a.bmp/inside.bmp|kept"});
+
+    QVERIFY(copyAll() != 0);
+    QCOMPARE(namesIn(destination()), (QStringList{"a.bmp", "b.bmp"}));
+    QVERIFY(QFileInfo(destination() + QStringLiteral("/a.bmp")).isDir());
+    QCOMPARE(contentOf(destination() + QStringLiteral("/a.bmp/inside.bmp")), QByteArray("kept"));
+    QCOMPARE(contentOf(destination() + QStringLiteral("/b.bmp")), QByteArray("b.bmp"));
+}
+
+QTEST_GUILESS_MAIN(TestCopyFiles)
+#include "tst_copyfiles.moc"
