@@ -112,7 +112,8 @@ def broken_package(staging):
     """A package with no description, a bitmap of noise and a cut-off bitmap."""
     folder = staging / "Broken.VX"
     folder.mkdir()
-    noise = bytes(random.Random(99).randrange(256) for _ in range(4096))
+    rng = random.Random(99)
+    noise = bytes(rng.randrange(256) for _ in range(4096))
     (folder / "clbg.bmp").write_bytes(b"NO" + noise)
     whole = bmp_bytes(art.backdrop(480, 200, art.THEMES["Default"], deep=False))
     claimed = struct.unpack_from("<I", whole, 2)[0]
