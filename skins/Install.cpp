@@ -1,0 +1,96 @@
+// Installing the chosen skin into QIP's skin directory: its folders, four copies each
+// reported in a box, and, with automatic activation on, QIP's current.cfg.
+
+#include "app/Unit2.h"
+
+#include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/TextList.h"
+#include "settings/DataPaths.h"
+#include "settings/SettingsKey.h"
+#include "settings/TextTable.h"
+#include "skins/CopyFiles.h"
+#include "skins/SkinNameCheck.h"
+#include "skins/SkinPaths.h"
+
+#include <QTextBlock>
+
+namespace {
+
+void copyAndReport(const QString &sourceMask, const QString &destination, const QString &done, const QString &failed)
+{
+    platform::showMessage(CopyFiles(sourceMask, destination, true) == 0 ? done : failed);
+}
+
+// The lines of the current-skin record. A record never filled since start-up (no skin chosen
+// yet in this run) is made from the skin name, so QIP is not handed an empty current.cfg.
+QStringList currentSkinRecord(const QPlainTextEdit *memo, const QString &skin)
+{
+    if (memo->document()->isEmpty())
+        return {skin, QStringLiteral("1")};
+    QStringList lines;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
+}
+
+} // namespace
+
+void TForm2::Button2Click()
+{
+    // Nothing can change the root or the name while the result boxes are modal: read them once.
+    const QString root = Edit1->text();
+    const QString skin = ComboBox1->currentText();
+    if (skin.trimmed().isEmpty()) {
+        platform::showMessage(QStringLiteral("Скин не выбран.\nВыберите скин из выпадающего списка "
+                                             "и нажмите 'Установить' ещё раз."));
+        return;
+    }
+    if (refuseUnusableSkinName(skin))
+        return;
+
+    GroupBox9->setTitle(QStringLiteral("Запущен процесс установки скина"));
+    ProgressBar1->setValue(10);
+    {
+        SettingsKey key;
+        playCue(key, DataPath::Click);
+        if (key.exists(SettingsValue::LoadSkinQIP))
+            platform::saveTextLines(SkinPath::skinDirectory(root) + QStringLiteral("\\current.cfg"),
+                                    currentSkinRecord(Memo2, skin));
+    }
+
+    TextTable table;
+    Label8->setText(table.text(QStringLiteral("Help"), QStringLiteral("3")));
+
+    const QString skinFolder = SkinPath::skinDirectory(root) + QLatin1Char('\\') + skin;
+    const QString stockSmilies = SkinPath::skinDirectory(root) + QStringLiteral("\\ICQ5\\Smilies");
+    platform::createDir(skinFolder);
+    platform::createDir(skinFolder + QStringLiteral("\\Smilies"));
+    platform::createDir(skinFolder + QStringLiteral("\\Smilies\\Animated"));
+    platform::createDir(skinFolder + QStringLiteral("\\Smilies\\Static"));
+
+    // Base images first, so that a package file of the same name replaces its default.
+    copyAndReport(DataPath::BaseImages, skinFolder, QStringLiteral("Основные изображения УСТАНОВЛЕННЫ"),
+                  QStringLiteral("При установке основных изображений произошла ошибка.\n"
+                                 "Возможно остальные изображения не установленны."));
+    copyAndReport(stockSmilies + QStringLiteral("\\Animated\\*.*"), skinFolder + QStringLiteral("\\Smilies\\Animated"),
+                  QStringLiteral("Анимированные смайлы УСТАНОВЛЕННЫ"),
+                  QStringLiteral("При установке анимированных смайлов произошла ошика.\n"
+                                 "Возможно смайлы не установленны!"));
+    copyAndReport(stockSmilies + QStringLiteral("\\Static\\*.*"), skinFolder + QStringLiteral("\\Smilies\\Static"),
+                  QStringLiteral("Смайлы УСТАНОВЛЕННЫ"),
+                  QStringLiteral("При установке смайлов произошла ошика.\nВозможно смайлы не установленны!"));
+
+    GroupBox9->setTitle(QStringLiteral("Завершение процесса установки"));
+    ProgressBar1->setValue(100);
+    copyAndReport(SkinPath::packageFile(root, skin, QStringLiteral("\\*.*")), skinFolder,
+                  QStringLiteral("Установка скина ") + skin + QStringLiteral(" прошла УСПЕШНО"),
+                  QStringLiteral("При установке скина ") + skin
+                      + QStringLiteral(" произошла ошибка.\nВозможно скин не установленн.\n\n"
+                                       "Проверте правильность имя папки скина.\n"
+                                       "Подробнее об установке скинов, вы можете прочитать в справке программы."));
+
+    showHintKeepingHeading(table.text(QStringLiteral("Help"), QStringLiteral("4")));
+    GroupBox9->setTitle(QString());
+    ProgressBar1->setValue(0);
+}
