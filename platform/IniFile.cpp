@@ -65,7 +65,7 @@ IniLine parseLine(QByteArrayView line)
 struct KeyPlace
 {
     bool sectionFound = false;
-    qsizetype keyBegin = -1; // the key's line, when found
+    qsizetype keyBegin = -1; // the key's line from its name on, when found
     qsizetype keyEnd = -1;
     QByteArrayView keyName;
     QByteArrayView value;
@@ -88,8 +88,8 @@ KeyPlace findKey(QByteArrayView contents, QStringView section, QStringView key)
         } else if (!place.sectionFound) {
             continue;
         } else if (entry.kind == IniLine::Key && sameName(entry.name, key)) {
-            place.keyBegin = begin;
-            place.keyEnd = place.keyBegin + line.size();
+            place.keyBegin = entry.name.data() - contents.data(); // its indent stays
+            place.keyEnd = begin + line.size();
             place.keyName = entry.name;
             place.value = entry.value;
             return place;

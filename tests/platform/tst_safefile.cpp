@@ -1,0 +1,321 @@
+// A file is replaced whole or not at all, never written through a link, and no temporary
+// file is left behind, whatever fails.
+
+#include "platform/SafeFile.h"
+#include "tests/platform/OrdinaryUser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString reasonFor(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+ino_t inodeOf(const QString &path)
+{
+    struct stat info {};
+    ::lstat(QFile::encodeName(path).constData(), &info);
+    return info.st_ino;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Lowers the file-size limit for the scope, as a quota or an administrator's limit would.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old {};
+    bool m_ok = false;
+};
+
+} // namespace
+
+class TestSafeFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void replacesOrCreatesTheFile_data();
+    void replacesOrCreatesTheFile();
+    void keepsThePermissionsOfTheReplacedFile();
+    void replacesALinkAndLeavesItsTargetAlone();
+    void failureNamesTheReasonAndLeavesNothing_data();
+    void failureNamesTheReasonAndLeavesNothing();
+    void fileSizeLimitLeavesTheOldFileWhole();
+    void writesInPlaceWhenOnlyTheFileIsWritable();
+    void inPlaceWriteOverTheSizeLimitLeavesTheOldFileWhole();
+    void lockedFolderAndFileReportPermissionDenied();
+
+    void readsAFileWhole();
+    void refusesToRead_data();
+    void refusesToRead();
+
+private:
+    QStringList entries() const;
+    QString path(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSafeFile::initTestCase()
+{
+    // As the program does: a write past the size limit must fail, not end the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void TestSafeFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::Permissions(0x7777)));
+}
+
+QStringList TestSafeFile::entries() const
+{
+    return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                         QDir::Name);
+}
+
+void TestSafeFile::replacesOrCreatesTheFile_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("existed");
+    QTest::newRow("longer") << QByteArray("old") << QByteArray("new, and longer\r\n") << true;
+    QTest::newRow("shorter") << QByteArray(100000, 'x') << QByteArray("y") << true;
+    QTest::newRow("emptied") << QByteArray("old") << QByteArray() << true;
+    QTest::newRow("created") << QByteArray() << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2") << false;
+}
+
+void TestSafeFile::replacesOrCreatesTheFile()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, existed);
+    const QString target = path(QStringLiteral("current.cfg"));
+    if (existed)
+        writeFile(target, before);
+
+    QString reason = QStringLiteral("untouched");
+    QVERIFY(platform::replaceFileContents(target, after, &reason));
+    QCOMPARE(contentsOf(target), after);
+    QCOMPARE(reason, QStringLiteral("untouched"));
+    QCOMPARE(entries(), QStringList {QStringLiteral("current.cfg")});
+}
+
+void TestSafeFile::keepsThePermissionsOfTheReplacedFile()
+{
+    const QString target = path(QStringLiteral("settings.ini"));
+    writeFile(target, "old");
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+    QVERIFY(platform::replaceFileContents(target, "new"));
+    struct stat info;
+    QVERIFY(::stat(QFile::encodeName(target).constData(), &info) == 0);
+    QCOMPARE(info.st_mode & 07777, 0640u);
+}
+
+void TestSafeFile::replacesALinkAndLeavesItsTargetAlone()
+{
+    const QString elsewhere = path(QStringLiteral("elsewhere.txt"));
+    const QString link = path(QStringLiteral("bar.bmp"));
+    writeFile(elsewhere, "precious");
+    QVERIFY(QFile::link(elsewhere, link));
+
+    QVERIFY(platform::replaceFileContents(link, "skin file"));
+    QCOMPARE(contentsOf(elsewhere), QByteArray("precious"));
+    QVERIFY(!QFileInfo(link).isSymLink());
+    QCOMPARE(contentsOf(link), QByteArray("skin file"));
+    QCOMPARE(entries(), (QStringList {QStringLiteral("bar.bmp"), QStringLiteral("elsewhere.txt")}));
+}
+
+void TestSafeFile::failureNamesTheReasonAndLeavesNothing_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<int>("error");
+    QTest::newRow("folder missing") << QStringLiteral("missing/file.txt") << ENOENT;
+    QTest::newRow("folder is a file") << QStringLiteral("plain/file.txt") << ENOTDIR;
+    QTest::newRow("target is a folder") << QStringLiteral("folder") << EISDIR;
+}
+
+void TestSafeFile::failureNamesTheReasonAndLeavesNothing()
+{
+    QFETCH(QString, target);
+    QFETCH(int, error);
+    writeFile(path(QStringLiteral("plain")), "a file, not a folder");
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("folder/inside")));
+    const QStringList before = entries();
+
+    QString reason;
+    QVERIFY(!platform::replaceFileContents(path(target), "bytes", &reason));
+    QCOMPARE(reason, reasonFor(error));
+    QCOMPARE(entries(), before);
+    QCOMPARE(QDir(path(QStringLiteral("folder"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {QStringLiteral("inside")});
+}
+
+void TestSafeFile::fileSizeLimitLeavesTheOldFileWhole()
+{
+    const QString target = path(QStringLiteral("big.bmp"));
+    const QByteArray old(1000, 'o');
+    writeFile(target, old);
+
+    QString reason;
+    {
+        FileSizeLimit limit(64 * 1024);
+        QVERIFY(limit.ok());
+        QVERIFY(!platform::replaceFileContents(target, QByteArray(1024 * 1024, 'n'), &reason));
+    }
+    QCOMPARE(reason, reasonFor(EFBIG));
+    QCOMPARE(contentsOf(target), old);
+    QCOMPARE(entries(), QStringList {QStringLiteral("big.bmp")});
+}
+
+// A folder the user may not write holding a file the user may: the file is written in place.
+void TestSafeFile::writesInPlaceWhenOnlyTheFileIsWritable()
+{
+    const QString locked = path(QStringLiteral("locked"));
+    const QString target = locked + QStringLiteral("/Lumeno.INI");
+    QVERIFY(QDir().mkpath(locked));
+    writeFile(target, "[Option]\r\nDir QIP=old and long\r\n");
+    QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions(0x6666)));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions(0x5555)));
+    const ino_t inode = inodeOf(target);
+
+    bool written = false;
+    QString reason;
+    {
+        OrdinaryUser user;
+        QVERIFY(user.ok());
+        written = platform::replaceFileContents(target, "[Option]\r\nDir QIP=new\r\n", &reason);
+    }
+    QVERIFY2(written, qPrintable(reason));
+    QCOMPARE(contentsOf(target), QByteArray("[Option]\r\nDir QIP=new\r\n"));
+    QCOMPARE(inodeOf(target), inode);
+    QCOMPARE(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {QStringLiteral("Lumeno.INI")});
+}
+
+void TestSafeFile::inPlaceWriteOverTheSizeLimitLeavesTheOldFileWhole()
+{
+    const QString locked = path(QStringLiteral("locked"));
+    const QString target = locked + QStringLiteral("/Lumeno.INI");
+    QVERIFY(QDir().mkpath(locked));
+    const QByteArray old(1000, 'o');
+    writeFile(target, old);
+    QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions(0x6666)));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions(0x5555)));
+
+    bool written = true;
+    QString reason;
+    {
+        FileSizeLimit limit(64 * 1024);
+        OrdinaryUser user;
+        QVERIFY(limit.ok() && user.ok());
+        written = platform::replaceFileContents(target, QByteArray(1024 * 1024, 'n'), &reason);
+    }
+    QVERIFY(!written);
+    QCOMPARE(reason, reasonFor(EFBIG));
+    QCOMPARE(contentsOf(target), old);
+}
+
+void TestSafeFile::lockedFolderAndFileReportPermissionDenied()
+{
+    const QString locked = path(QStringLiteral("locked"));
+    const QString target = locked + QStringLiteral("/Lumeno.INI");
+    QVERIFY(QDir().mkpath(locked));
+    writeFile(target, "old");
+    QVERIFY(QFile::setPermissions(target, QFileDevice::Permissions(0x4444)));
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions(0x5555)));
+
+    bool written = true;
+    QString reason;
+    {
+        OrdinaryUser user;
+        QVERIFY(user.ok());
+        written = platform::replaceFileContents(target, "new", &reason);
+    }
+    QVERIFY(!written);
+    QCOMPARE(reason, reasonFor(EACCES));
+    QCOMPARE(contentsOf(target), QByteArray("old"));
+}
+
+void TestSafeFile::readsAFileWhole()
+{
+    QByteArray bytes(3 * 1024 * 1024 + 7, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7919 % 251);
+    const QString file = path(QStringLiteral("desc.txt"));
+    writeFile(file, bytes);
+
+    QByteArray read;
+    QVERIFY(platform::readFileContents(file, &read));
+    QCOMPARE(read, bytes);
+    QVERIFY(platform::readFileContents(path(QStringLiteral("empty")), &read) == false);
+    writeFile(path(QStringLiteral("empty")), QByteArray());
+    QVERIFY(platform::readFileContents(path(QStringLiteral("empty")), &read));
+    QCOMPARE(read, QByteArray());
+}
+
+void TestSafeFile::refusesToRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing") << QStringLiteral("missing") << ENOENT;
+    QTest::newRow("folder") << QStringLiteral("folder") << EISDIR;
+    QTest::newRow("pipe, without waiting for a writer") << QStringLiteral("pipe") << EINVAL;
+}
+
+void TestSafeFile::refusesToRead()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600) == 0);
+
+    QByteArray bytes("stale");
+    QString reason;
+    QVERIFY(!platform::readFileContents(path(name), &bytes, &reason));
+    QCOMPARE(reason, reasonFor(error));
+    QCOMPARE(bytes, QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestSafeFile)
+#include "tst_safefile.moc"

@@ -1,0 +1,211 @@
+// Text lists load Windows-1251 files split at CR LF, CR or LF, and save them with CR LF.
+
+#include "platform/Error.h"
+#include "platform/TextCodec.h"
+#include "platform/TextList.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QString errorOf(const std::function<void()> &operation)
+{
+    try {
+        operation();
+    } catch (const platform::Error &error) {
+        return error.message();
+    }
+    return QStringLiteral("<no error>");
+}
+
+} // namespace
+
+class TestTextList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void load_data();
+    void load();
+    void save_data();
+    void save();
+    void savedLinesLoadBackUnchanged();
+    void loadErrorNamesTheFile_data();
+    void loadErrorNamesTheFile();
+    void saveErrorNamesTheFile_data();
+    void saveErrorNamesTheFile();
+    void loadsAHugeFile();
+    void loadsBinaryBytes();
+
+private:
+    QString path(const QString &name) const { return m_dir->path() + QLatin1Char('/') + name; }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestTextList::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestTextList::load_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("empty file") << QByteArray() << QStringList();
+    QTest::newRow("one line break") << QByteArray("\r\n") << QStringList {QString()};
+    QTest::newRow("closing break") << QByteArray("a\r\nb\r\n") << QStringList {"a", "b"};
+    QTest::newRow("no closing break") << QByteArray("a\r\nb") << QStringList {"a", "b"};
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList {"a", "b"};
+    QTest::newRow("CR") << QByteArray("a\rb\r") << QStringList {"a", "b"};
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList {"a", "b", "c", "d"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList {"a", "", "b"};
+    QTest::newRow("CR CR LF is two breaks") << QByteArray("a\r\r\nb") << QStringList {"a", "", "b"};
+    QTest::newRow("blank lines kept") << QByteArray("\n\na\n\n") << QStringList {"", "", "a", ""};
+    QTest::newRow("blanks kept") << QByteArray("  a \t\r\n") << QStringList {"  a \t"};
+    QTest::newRow("russian") << QByteArray("\xd1\xea\xe8\xed \xab\xc0\xe2\xf0\xee\xf0\xe0\xbb\r\n")
+                             << QStringList {QStringLiteral("Скин «Аврора»")};
+    QTest::newRow("utf-8 is not decoded") << QByteArray("\xd0\x90") << QStringList {QStringLiteral("Рђ")};
+}
+
+void TestTextList::load()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, lines);
+    writeFile(path(QStringLiteral("desc.txt")), bytes);
+    QCOMPARE(platform::loadTextLines(path(QStringLiteral("desc.txt"))), lines);
+}
+
+void TestTextList::save_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("no lines") << QStringList() << QByteArray();
+    QTest::newRow("one empty line") << QStringList {QString()} << QByteArray("\r\n");
+    QTest::newRow("CR LF after every line") << QStringList {"Aurora", "", "x"} << QByteArray("Aurora\r\n\r\nx\r\n");
+    QTest::newRow("russian") << QStringList {QStringLiteral("Скин")} << QByteArray("\xd1\xea\xe8\xed\r\n");
+    QTest::newRow("unencodable") << QStringList {QStringLiteral("naïve 中")} << QByteArray("na?ve ?\r\n");
+}
+
+void TestTextList::save()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QByteArray, bytes);
+    const QString file = path(QStringLiteral("current.cfg"));
+    writeFile(file, "an older and longer file that is replaced whole\r\n");
+    platform::saveTextLines(file, lines);
+    QCOMPARE(contentsOf(file), bytes);
+}
+
+void TestTextList::savedLinesLoadBackUnchanged()
+{
+    const QStringList lines {QStringLiteral("Aurora"), QString(), QStringLiteral("  Ёлка №1 "), QStringLiteral("€")};
+    const QString file = path(QStringLiteral("new.txt"));
+    platform::saveTextLines(file, lines);
+    QCOMPARE(platform::loadTextLines(file), lines);
+}
+
+void TestTextList::loadErrorNamesTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing") << QStringLiteral("Aurora.VX/desc.txt") << ENOENT;
+    QTest::newRow("a folder") << QStringLiteral("Aurora.VX") << EISDIR;
+    QTest::newRow("below a file") << QStringLiteral("plain/desc.txt") << ENOTDIR;
+}
+
+void TestTextList::loadErrorNamesTheFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Aurora.VX")));
+    writeFile(path(QStringLiteral("plain")), "x");
+    const QString expected = QStringLiteral("Cannot open file \"%1\". %2").arg(path(name), QString::fromLocal8Bit(std::strerror(error)));
+    QCOMPARE(errorOf([&] { platform::loadTextLines(path(name)); }), expected);
+}
+
+void TestTextList::saveErrorNamesTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing folder") << QStringLiteral("Skins/current.cfg") << ENOENT;
+    QTest::newRow("a folder") << QStringLiteral("Skins2") << EISDIR;
+    QTest::newRow("below a file") << QStringLiteral("plain/current.cfg") << ENOTDIR;
+}
+
+void TestTextList::saveErrorNamesTheFile()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Skins2")));
+    writeFile(path(QStringLiteral("plain")), "x");
+    const QString expected = QStringLiteral("Cannot create file \"%1\". %2").arg(path(name), QString::fromLocal8Bit(std::strerror(error)));
+    QCOMPARE(errorOf([&] { platform::saveTextLines(path(name), {QStringLiteral("Aurora")}); }), expected);
+    QCOMPARE(contentsOf(path(QStringLiteral("plain"))), QByteArray("x"));
+}
+
+void TestTextList::loadsAHugeFile()
+{
+    // About 100 MB: a million lines of a hundred bytes.
+    const int count = 1000000;
+    QByteArray bytes;
+    bytes.reserve(count * 100);
+    QByteArray line(98, '\xe6');
+    for (int i = 0; i < count; ++i) {
+        line.replace(0, 7, QByteArray::number(i).rightJustified(7, '0'));
+        bytes += line;
+        bytes += "\r\n";
+    }
+    const QString file = path(QStringLiteral("huge.txt"));
+    writeFile(file, bytes);
+    bytes.clear();
+
+    const QStringList lines = platform::loadTextLines(file);
+    QCOMPARE(lines.size(), count);
+    QCOMPARE(lines.last(), QStringLiteral("0999999") + QString(91, QChar(u'ж')));
+}
+
+// Every byte value, with the line breaks among them: the text between the breaks comes back
+// exactly, so joining the lines with LF gives the bytes with each CR turned into LF.
+void TestTextList::loadsBinaryBytes()
+{
+    QByteArray bytes;
+    for (int round = 0; round < 1000; ++round) {
+        for (int i = 0; i < 256; ++i)
+            bytes += char((i + round) % 256);
+    }
+    const QString file = path(QStringLiteral("garbage.bmp"));
+    writeFile(file, bytes);
+
+    const QStringList lines = platform::loadTextLines(file);
+    QByteArray expected = bytes;
+    expected.replace("\r\n", "\n").replace('\r', '\n');
+    if (expected.endsWith('\n'))
+        expected.chop(1);
+    QCOMPARE(platform::encodeAnsi(lines.join(QLatin1Char('\n'))), expected);
+}
+
+QTEST_GUILESS_MAIN(TestTextList)
+#include "tst_textlist.moc"
