@@ -53,5 +53,5 @@ void TForm1::Timer1Timer()
 void TForm1::closeEvent(QCloseEvent *event)
 {
     event->accept();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }

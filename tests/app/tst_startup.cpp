@@ -1,0 +1,114 @@
+// Start-up, the splash's hand-over to the main window, and shutdown.
+
+#include "app/Forms.h"
+#include "app/Unit1.h"
+#include "app/Unit2.h"
+#include "guidance/Unit4.h"
+#include "platform/ImageBox.h"
+#include "preview/Unit3.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QEventLoop>
+#include <QLabel>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void windowsAreCreatedHiddenInOrder();
+    void splashIsABorderlessBanner();
+    void handOverShowsMainWindowThenHidesSplash();
+    void splashTimerHandsOverByItself();
+    void closingMainWindowEndsTheProgram();
+
+private:
+    std::unique_ptr<TestEnvironment> m_environment;
+};
+
+void StartupTest::init()
+{
+    m_environment = std::make_unique<TestEnvironment>();
+    createForms();
+}
+
+void StartupTest::cleanup()
+{
+    destroyForms();
+    m_environment.reset();
+}
+
+void StartupTest::windowsAreCreatedHiddenInOrder()
+{
+    QVERIFY(Form1 && Form2 && Form3 && Form4);
+    for (QWidget *window : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2),
+                            static_cast<QWidget *>(Form3), static_cast<QWidget *>(Form4)})
+        QVERIFY(!window->isVisible());
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("Lumeno"));
+    QCOMPARE(Form3->windowTitle(), QStringLiteral("Предпросмотр..."));
+    // The splash's timer counts from creation, the main window's waits for the hand-over.
+    QVERIFY(Form1->Timer1->isActive());
+    QCOMPARE(Form1->Timer1->interval(), 3000);
+    QVERIFY(!Form2->Timer1->isActive());
+    QCOMPARE(Form2->Timer1->interval(), 100);
+}
+
+void StartupTest::splashIsABorderlessBanner()
+{
+    QVERIFY(Form1->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(Form1->size(), QSize(418, 132));
+    QCOMPARE(Form1->Image1->geometry(), QRect(0, 0, 418, 132));
+    QVERIFY(!Form1->Image1->picture().isNull());
+    QCOMPARE(Form1->Label1->text(), QStringLiteral("Версия 1.5"));
+    QCOMPARE(Form1->Label1->pos(), QPoint(8, 99));
+}
+
+void StartupTest::handOverShowsMainWindowThenHidesSplash()
+{
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+    Form1->Timer1Timer();
+    QVERIFY(Form2->isVisible());
+    QVERIFY(Form1->isVisible()); // both show for a tenth of a second
+    QVERIFY(Form2->Timer1->isActive());
+    QVERIFY(Form1->Timer1->isActive()); // the splash leaves its own timer to the main window
+
+    QTRY_VERIFY(!Form1->isVisible());
+    QVERIFY(!Form1->Timer1->isActive());
+    QVERIFY(Form2->Timer1->isActive()); // keeps firing, to no visible effect
+    QTest::qWait(250);
+    QVERIFY(Form2->isVisible());
+    QVERIFY(!Form1->isVisible());
+}
+
+void StartupTest::splashTimerHandsOverByItself()
+{
+    Form1->show();
+    Form1->Timer1->setInterval(50); // instead of three seconds; restarts the count
+    QTRY_VERIFY(Form2->isVisible());
+    QTRY_VERIFY(!Form1->isVisible());
+}
+
+void StartupTest::closingMainWindowEndsTheProgram()
+{
+    Form1->show();
+    Form2->show();
+    Form4->show(); // an open About box does not keep the program running
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+
+    QEventLoop loop;
+    QTimer::singleShot(0, Form2, [] { Form2->close(); });
+    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
+    QCOMPARE(loop.exec(), 0);
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(!Form1->isVisible());
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
