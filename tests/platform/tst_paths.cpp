@@ -121,6 +121,9 @@ void TestPaths::nativePath_data()
     QTest::newRow("file-system root") << "/\\Skins" << "/Skins";
     QTest::newRow("spelled name before its twin") << "<root>/native/twins/SKINS" << "<root>/native/twins/SKINS";
     QTest::newRow("spelled twin in lower case") << "<root>/native/twins/skins" << "<root>/native/twins/skins";
+    QTest::newRow("spelled twin on the way") << "<root>/native/twins/SKINS/New.VX" << "<root>/native/twins/SKINS/New.VX";
+    QTest::newRow("spelled twin in lower case on the way") << "<root>/native/twins/skins/New.VX"
+                                                           << "<root>/native/twins/skins/New.VX";
 }
 
 void TestPaths::nativePath()
