@@ -2,13 +2,196 @@
 
 #include "app/Forms.h"
 #include "app/Placement.h"
+#include "platform/Desktop.h"
+#include "platform/Events.h"
+#include "platform/Handlers.h"
+#include "settings/DataPaths.h"
+#include "settings/SettingsKey.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
+#include <utility>
 
 TForm4 *Form4 = nullptr;
+
+const QString TForm4::SiteAddress = QStringLiteral("https://veldrake.example/");
+
+namespace {
+
+const QColor SkyBlue(166, 202, 240);
+
+void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
 
 TForm4::TForm4(QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint)
 {
     setFont(programFont());
+    setupUi(this);
     setFixedSize(242, 208);
+    setWindowOpacity(200 / 255.0);
+    setWindowIcon(programIcon());
     centreAtFirstShow(this);
+
+    setColour(Shape1, QPalette::Window, SkyBlue);
+    setColour(Shape1, QPalette::WindowText, Qt::black); // the outline
+    setColour(Panel1, QPalette::Window, SkyBlue);
+    QFont linkFont(QStringLiteral("MS Sans Serif"));
+    linkFont.setPixelSize(11);
+    linkFont.setUnderline(true);
+    Label1->setFont(linkFont);
+
+    // A press belongs to the control under the mouse alone, never also to the panel beneath
+    // it: so the link, which has no press handler, does not start a drag.
+    for (QWidget *item : std::initializer_list<QWidget *>{ProgramIcon, ProductName, Version, Copyright, Comments, Label1})
+        item->setAttribute(Qt::WA_NoMousePropagation);
+
+    bindEvents();
+}
+
+void TForm4::bindEvents()
+{
+    platform::onSignal(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
+    platform::onMouseEnter(OKButton, [this] { OKButtonMouseEnter(); });
+
+    using MouseDown = void (TForm4::*)(QMouseEvent *);
+    const std::pair<QWidget *, MouseDown> surfaces[] = {
+        {Shape1, &TForm4::Shape1MouseDown},           {Panel1, &TForm4::Panel1MouseDown},
+        {ProgramIcon, &TForm4::ProgramIconMouseDown}, {ProductName, &TForm4::ProductNameMouseDown},
+        {Version, &TForm4::VersionMouseDown},         {Copyright, &TForm4::CopyrightMouseDown},
+        {Comments, &TForm4::CommentsMouseDown},
+    };
+    for (const auto &[surface, handler] : surfaces)
+        platform::onMouseDown(surface, [this, handler](QMouseEvent *event) { (this->*handler)(event); });
+
+    platform::onMouseEnter(Label1, [this] { Label1MouseEnter(); });
+    platform::onMouseMove(Label1, [this] { Label1MouseMove(); });
+    platform::onMouseLeave(Label1, [this] { Label1MouseLeave(); });
+    Label1->installEventFilter(this); // a label has no click of its own
+}
+
+void TForm4::OKButtonClick()
+{
+    hide();
+}
+
+void TForm4::OKButtonMouseEnter()
+{
+    SettingsKey key;
+    playCue(key, DataPath::Deployment);
+}
+
+void TForm4::Shape1MouseDown(QMouseEvent *event) { dragWindow(event); }
+void TForm4::Panel1MouseDown(QMouseEvent *event) { dragWindow(event); }
+void TForm4::ProgramIconMouseDown(QMouseEvent *event) { dragWindow(event); }
+void TForm4::ProductNameMouseDown(QMouseEvent *event) { dragWindow(event); }
+void TForm4::VersionMouseDown(QMouseEvent *event) { dragWindow(event); }
+void TForm4::CopyrightMouseDown(QMouseEvent *event) { dragWindow(event); }
+void TForm4::CommentsMouseDown(QMouseEvent *event) { dragWindow(event); }
+
+void TForm4::Label1MouseEnter()
+{
+    setLinkColour(QColor(0, 0, 255));
+}
+
+void TForm4::Label1MouseMove()
+{
+    setLinkColour(QColor(0, 0, 255));
+    Label1->setCursor(Qt::PointingHandCursor);
+}
+
+void TForm4::Label1MouseLeave()
+{
+    setLinkColour(QColor(0, 0, 0));
+    Label1->unsetCursor();
+}
+
+void TForm4::Label1Click()
+{
+    platform::openWithDesktop(SiteAddress);
+}
+
+void TForm4::setLinkColour(const QColor &colour)
+{
+    setColour(Label1, QPalette::WindowText, colour);
+}
+
+// The box has no caption bar: a left press on its surface moves it as a caption drag would.
+// Where the window system cannot move it (no window manager), it follows the mouse until the
+// button is released.
+void TForm4::dragWindow(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    m_grabOffset = event->globalPosition().toPoint() - pos();
+    m_following = true;
+    qApp->installEventFilter(this);
+}
+
+void TForm4::followMouse(QEvent *event)
+{
+    if (event->type() != QEvent::MouseMove && event->type() != QEvent::MouseButtonRelease)
+        return;
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        stopFollowing();
+    } else if (event->type() == QEvent::MouseMove) {
+        if (mouse->buttons() & Qt::LeftButton)
+            move(mouse->globalPosition().toPoint() - m_grabOffset);
+        else
+            stopFollowing(); // the release went elsewhere
+    }
+}
+
+void TForm4::stopFollowing()
+{
+    m_following = false;
+    qApp->removeEventFilter(this);
+}
+
+void TForm4::clickLink(QEvent *event)
+{
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
+        m_linkPressed = true;
+    } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) {
+        const bool over = Label1->rect().contains(mouse->position().toPoint());
+        if (std::exchange(m_linkPressed, false) && over)
+            platform::runHandler([this] { Label1Click(); });
+    }
+}
+
+bool TForm4::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_following)
+        followMouse(event);
+    if (watched == Label1 && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease))
+        clickLink(event);
+    return QWidget::eventFilter(watched, event);
+}
+
+// OK is the default button: Enter anywhere in the box presses it.
+void TForm4::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        OKButton->click();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void TForm4::hideEvent(QHideEvent *event)
+{
+    if (m_following)
+        stopFollowing();
+    QWidget::hideEvent(event);
 }
