@@ -2,6 +2,91 @@
 
 #include "app/Unit2.h"
 
+#include "platform/Error.h"
+#include "platform/ImageBox.h"
+#include "platform/Sound.h"
+#include "platform/TextList.h"
+#include "settings/DataPaths.h"
+#include "settings/SettingsKey.h"
+#include "settings/TextTable.h"
+#include "skins/Catalogue.h"
+#include "skins/SkinPaths.h"
+
+#include <QTimer>
+
+namespace {
+
+// The chosen skin's description. A stored name that could lead outside the staging folder is
+// never used to read a file: it fails as a description that cannot be read, naming the name.
+QStringList skinDescription(const QString &root, const QString &skin)
+{
+    const QString path = SkinPath::packageFile(root, skin, QStringLiteral("\\desc.txt"));
+    if (!isUsableSkinName(skin))
+        throw platform::Error(QStringLiteral("Cannot open file \"%1\". \"%2\" is not a skin package name.").arg(path, skin));
+    return platform::loadTextLines(path);
+}
+
+} // namespace
+
 void TForm2::FormCreate()
 {
+    {
+        SettingsKey key;
+
+        if (!key.exists(SettingsValue::Dir)) {
+            // No QIP root yet: this cue sounds whether sounds are on or not.
+            platform::playSound(DataPath::RelativeNo);
+            Memo1->clear();
+            const TextTable table;
+            Edit1->setText(table.text(QStringLiteral("Error"), QStringLiteral("0")));
+            Label21->setText(table.text(QStringLiteral("Help"), QStringLiteral("0")));
+            ComboBox1->setEnabled(false);
+            Button2->setEnabled(false);
+            Button3->setEnabled(false);
+        }
+        if (key.exists(SettingsValue::PodgonGlav)) {
+            Image10->setStretch(true);
+            Button16->setEnabled(false);
+            Button17->setEnabled(true);
+        }
+        if (key.exists(SettingsValue::PodgonMsg)) {
+            Image15->setStretch(true);
+            Image18->setStretch(true);
+            Button18->setEnabled(false);
+            Button19->setEnabled(true);
+        }
+        if (key.exists(SettingsValue::Dir))
+            Edit1->setText(key.read(SettingsValue::Dir));
+        if (key.exists(SettingsValue::SkinName)) {
+            // Setting the text from code is no selection: ComboBox1Change does not run.
+            ComboBox1->setEditText(key.read(SettingsValue::SkinName));
+            const QStringList lines = skinDescription(key.read(SettingsValue::Dir), ComboBox1->currentText());
+            Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        }
+        if (!key.exists(SettingsValue::Help)) {
+            const TextTable table;
+            showHintKeepingHeading(table.text(QStringLiteral("Help"), QStringLiteral("1(choice)")));
+        }
+        if (key.exists(SettingsValue::Help)) {
+            const TextTable table;
+            showHintKeepingHeading(table.text(QStringLiteral("Help"), QStringLiteral("1(2)(choice)")));
+            Button7->hide();
+            Button8->show();
+        }
+        if (key.exists(SettingsValue::LoadSkinQIP)) {
+            CheckBox1->setChecked(true);
+            Button11->hide();
+            Button12->show();
+        }
+        if (key.exists(SettingsValue::Sound)) {
+            Button9->hide();
+            Button10->show();
+        }
+    }
+
+    // Without a root this searches under the no-root notice, which normally finds nothing.
+    FillSkinCatalogue(ComboBox1, Edit1->text(), false);
+
+    PageControl1->setTabVisible(PageControl1->indexOf(TabSheet2), false);
+    PageControl1->setCurrentWidget(TabSheet1);
 }

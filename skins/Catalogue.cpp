@@ -1,0 +1,22 @@
+#include "skins/Catalogue.h"
+
+#include "platform/FileSystem.h"
+#include "skins/SkinPaths.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+
+void FillSkinCatalogue(QComboBox *catalogue, const QString &qipRoot, bool clearFirst)
+{
+    QStringList packages = platform::findEntries(SkinPath::packageMask(qipRoot));
+    packages.removeIf([](const QString &name) { return !isUsableSkinName(name); });
+
+    // Clearing empties the text field and the first entry added to an empty list replaces it,
+    // so the skin name is put back; the list is filled in one go, without a change signal.
+    const QString skinName = catalogue->currentText();
+    const QSignalBlocker blocker(catalogue);
+    if (clearFirst)
+        catalogue->clear();
+    catalogue->addItems(packages);
+    catalogue->setEditText(skinName);
+}
