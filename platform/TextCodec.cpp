@@ -13,7 +13,7 @@ namespace {
 struct CodePage
 {
     std::array<char16_t, 256> toUnicode {};
-    QHash<char32_t, char> fromUnicode;
+    QHash<char16_t, char> fromUnicode;
 
     CodePage()
     {
@@ -55,8 +55,17 @@ QByteArray encodeAnsi(QStringView text)
     const auto &fromUnicode = codePage().fromUnicode;
     QByteArray bytes;
     bytes.reserve(text.size());
-    for (const char32_t character : text.toUcs4())
-        bytes.append(character < 0x80 ? char(character) : fromUnicode.value(character, '?'));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar character = text[i];
+        if (character.unicode() < 0x80) {
+            bytes.append(char(character.unicode()));
+        } else {
+            // The code page has no character outside the BMP: a surrogate pair is one '?'.
+            if (character.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
+            bytes.append(fromUnicode.value(character.unicode(), '?'));
+        }
+    }
     return bytes;
 }
 
