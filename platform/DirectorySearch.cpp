@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -24,42 +25,72 @@ MaskPath splitMaskPath(const QString &maskPath)
 namespace {
 
 // `mask` is case-folded already; the name is folded as it is compared.
-bool wildcardMatch(QStringView mask, QStringView name)
+template <typename Char, typename Fold>
+bool wildcardMatch(std::basic_string_view<Char> mask, std::basic_string_view<Char> name, Fold fold)
 {
-    qsizetype m = 0, n = 0;
-    qsizetype starAt = -1, resumeAt = 0;
+    size_t m = 0, n = 0;
+    size_t starAt = std::string_view::npos, resumeAt = 0;
     while (n < name.size()) {
-        if (m < mask.size() && mask[m] == QLatin1Char('*')) {
+        if (m < mask.size() && mask[m] == Char('*')) {
             starAt = m++;
             resumeAt = n;
-        } else if (m < mask.size() && (mask[m] == QLatin1Char('?') || mask[m] == name[n].toCaseFolded())) {
+        } else if (m < mask.size() && (mask[m] == Char('?') || mask[m] == fold(name[n]))) {
             ++m;
             ++n;
-        } else if (starAt >= 0) {
+        } else if (starAt != std::string_view::npos) {
             m = starAt + 1;
             n = ++resumeAt;
         } else {
             return false;
         }
     }
-    while (m < mask.size() && mask[m] == QLatin1Char('*'))
+    while (m < mask.size() && mask[m] == Char('*'))
         ++m;
     return m == mask.size();
+}
+
+char16_t foldUtf16(char16_t c)
+{
+    return char16_t(QChar::toCaseFolded(char32_t(c)));
+}
+
+char foldAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool isAscii(std::string_view text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
 }
 
 } // namespace
 
 WildcardMask::WildcardMask(const QString &mask)
-    : m_folded(mask.toCaseFolded())
 {
-    m_anyExtension = m_folded.endsWith(QStringLiteral(".*"));
-    if (m_anyExtension)
-        m_foldedWithoutAnyExtension = m_folded.chopped(2);
+    const QString folded = mask.toCaseFolded();
+    m_folded = std::u16string(QStringView(folded).utf16(), size_t(folded.size()));
+    if (isAscii(folded.toStdString()))
+        m_asciiFolded = folded.toStdString();
 }
 
 bool WildcardMask::matches(const QString &name) const
 {
-    return wildcardMatch(m_folded, name) || (m_anyExtension && wildcardMatch(m_foldedWithoutAnyExtension, name));
+    const std::u16string_view text(QStringView(name).utf16(), size_t(name.size()));
+    const std::u16string_view mask(m_folded);
+    // A mask ending in ".*" also takes the name without an extension.
+    return wildcardMatch(mask, text, foldUtf16)
+        || (mask.ends_with(u".*") && wildcardMatch(mask.substr(0, mask.size() - 2), text, foldUtf16));
+}
+
+bool WildcardMask::matches(const char *nativeName) const
+{
+    const std::string_view text(nativeName);
+    if (m_asciiFolded.empty() || !isAscii(text))
+        return matches(QFile::decodeName(nativeName));
+    const std::string_view mask(m_asciiFolded);
+    return wildcardMatch(mask, text, foldAscii)
+        || (mask.ends_with(".*") && wildcardMatch(mask.substr(0, mask.size() - 2), text, foldAscii));
 }
 
 } // namespace detail
@@ -107,9 +138,8 @@ QStringList findEntries(const QString &maskPath)
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') // hidden, and "." and ".."
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (mask.matches(name) && isFolderOrFile(::dirfd(dir), *entry) && !markedHiddenByWine(folder + entry->d_name))
-            names.append(name);
+        if (mask.matches(entry->d_name) && isFolderOrFile(::dirfd(dir), *entry) && !markedHiddenByWine(folder + entry->d_name))
+            names.append(QFile::decodeName(entry->d_name));
     }
     ::closedir(dir);
     return names;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string>
+
 // Helpers shared by the directory search and the flat copy: taking a mask path apart and
 // matching names against a Windows wildcard mask.
 namespace platform::detail {
@@ -23,11 +25,12 @@ class WildcardMask
 public:
     explicit WildcardMask(const QString &mask);
     bool matches(const QString &name) const;
+    // A name as the file system gives it; ASCII names are matched without decoding them.
+    bool matches(const char *nativeName) const;
 
 private:
-    QString m_folded;
-    QString m_foldedWithoutAnyExtension;
-    bool m_anyExtension = false;
+    std::u16string m_folded;
+    std::string m_asciiFolded; // empty when the mask is not ASCII
 };
 
 } // namespace platform::detail

@@ -68,8 +68,7 @@ std::vector<SourceFile> matchingFiles(Folder &folder, const QString &mask)
             continue;
         if (isDotOrDotDot(entry->d_name))
             continue;
-        const QByteArray name(entry->d_name);
-        if (!wildcard.matches(QFile::decodeName(name)))
+        if (!wildcard.matches(entry->d_name))
             continue;
         bool link = entry->d_type == DT_LNK;
         if (entry->d_type != DT_REG) {
@@ -82,7 +81,7 @@ std::vector<SourceFile> matchingFiles(Folder &folder, const QString &mask)
             if (!S_ISREG(st.st_mode))
                 continue;
         }
-        files.push_back({name, link});
+        files.push_back({QByteArray(entry->d_name), link});
     }
     return files;
 }

@@ -170,6 +170,8 @@ void TestFileSystem::findEntries_data()
                                                            << QStringList{"a\\b.VX", "up\\..\\..\\x.VX"};
     QTest::newRow("Cyrillic names") << QStringList{"d|Синий.VX", "f|зелёный.vx", "f|Красный.txt"} << "*.vx"
                                     << QStringList{"Синий.VX", "зелёный.vx"};
+    QTest::newRow("Cyrillic mask") << QStringList{"d|Синий.VX", "f|синяя.vx", "f|Зелёный.VX", "f|Blue.VX"} << "СИН*"
+                                   << QStringList{"Синий.VX", "синяя.vx"};
     QTest::newRow("no package") << QStringList{"f|D.txt", "d|E"} << "*.VX" << QStringList();
     QTest::newRow("empty mask") << QStringList{"f|D.txt"} << "" << QStringList();
 }
