@@ -16,6 +16,9 @@ public:
     void Button1Click();
     void Button2Click();
     void Button3Click();
+    void Button1MouseEnter();
+    void Button2MouseEnter();
+    void Button3MouseEnter();
 
 private:
     void bindEvents();

@@ -1,0 +1,86 @@
+// The preview chooser's buttons, and the main window's button that opens the chooser.
+
+#include "app/Unit2.h"
+#include "platform/Error.h"
+#include "platform/ImageBox.h"
+#include "preview/Unit3.h"
+#include "settings/DataPaths.h"
+#include "settings/SettingsKey.h"
+#include "skins/SkinPaths.h"
+
+namespace {
+
+void playPointerCue()
+{
+    SettingsKey key;
+    playCue(key, DataPath::Deployment);
+}
+
+void playPageCue()
+{
+    SettingsKey key;
+    playCue(key, DataPath::Transition);
+}
+
+} // namespace
+
+void TForm2::Button3Click()
+{
+    {
+        SettingsKey key;
+        playCue(key, DataPath::Click);
+    }
+    // Modeless: the main window stays usable, and a second click only brings it forward.
+    Form3->show();
+    Form3->raise();
+    Form3->activateWindow();
+}
+
+void TForm2::loadSkinPicture(platform::ImageBox *image, const QString &fileName)
+{
+    // Both texts are read at every load: the user may pick another skin while the chooser is open.
+    const QString skin = ComboBox1->currentText();
+    if (!isUsableSkinName(skin))
+        throw platform::Error(QStringLiteral("Имя скина '") + skin
+                              + QStringLiteral("' не подходит: в имени папки скина не может быть знаков \\ и /, "
+                                               "и оно не может состоять из одних точек.\n"
+                                               "Выберите скин из выпадающего списка."));
+    image->loadFromFile(SkinPath::packageFile(Edit1->text(), skin, fileName));
+}
+
+void TForm3::Button1Click()
+{
+    playPageCue();
+    Form2->loadSkinPicture(Form2->Image10, QStringLiteral("\\clbg.bmp"));
+    Form2->openPage(Form2->TabSheet3);
+}
+
+void TForm3::Button2Click()
+{
+    playPageCue();
+    Form2->loadSkinPicture(Form2->Image15, QStringLiteral("\\msgbg.bmp"));
+    Form2->loadSkinPicture(Form2->Image18, QStringLiteral("\\msgbg.bmp"));
+    Form2->openPage(Form2->TabSheet4);
+}
+
+void TForm3::Button3Click()
+{
+    // The other windows' pictures are loaded one at a time by right-clicking them.
+    playPageCue();
+    Form2->openPage(Form2->TabSheet5);
+}
+
+void TForm3::Button1MouseEnter()
+{
+    playPointerCue();
+}
+
+void TForm3::Button2MouseEnter()
+{
+    playPointerCue();
+}
+
+void TForm3::Button3MouseEnter()
+{
+    playPointerCue();
+}
