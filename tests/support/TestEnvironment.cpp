@@ -43,6 +43,7 @@ TestEnvironment::TestEnvironment(bool withProgramData)
     QVERIFY2(m_dir.isValid(), "cannot make a temporary folder");
     QDir().mkpath(programFolder());
     QDir().mkpath(driveC());
+    QDir().mkpath(winePrefix() + QStringLiteral("/dosdevices"));
     QFile::link(QStringLiteral("../drive_c"), winePrefix() + QStringLiteral("/dosdevices/c:"));
     if (withProgramData)
         copyTree(QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/Data"), dataFolder());
