@@ -6,13 +6,15 @@
 namespace platform {
 
 // Reads a picture file as a bitmap (BMP), whatever its name or content says. `path` is a
-// program path. Raises Error naming the native path and the reason when it cannot.
+// program path. Raises Error naming the native path and the reason when it cannot: a missing
+// file, a folder, a file that is not a whole bitmap, a picture too large to hold.
 QPixmap loadBitmap(const QString &path);
 
 // A picture control. Not stretched, the picture is drawn at its own size from the top-left
 // corner and clipped, the control beneath showing around it; stretched, it is scaled to the
 // control's bounds without keeping its proportions. Stretching belongs to the control and
 // survives later pictures. The control paints no background of its own (transparent).
+// Usable in Designer forms as a promoted QWidget (header "platform/ImageBox.h").
 class ImageBox : public QWidget
 {
     Q_OBJECT
@@ -36,6 +38,7 @@ protected:
 
 private:
     QPixmap m_picture;
+    QPixmap m_scaled; // the picture stretched to the control's current size, made on demand
     bool m_stretch = false;
 };
 
