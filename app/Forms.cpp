@@ -5,6 +5,8 @@
 #include "guidance/Unit4.h"
 #include "preview/Unit3.h"
 
+#include <QFontDatabase>
+
 void createForms()
 {
     Form1 = new TForm1;
@@ -32,6 +34,14 @@ void loadBuiltInPictures()
 
 QFont programFont()
 {
+    // The windows are laid out for Tahoma. Linux desktops rarely have it, but Wine's own
+    // metric-compatible Tahoma (Debian's fonts-wine) is usually there, as QIP runs under Wine.
+    static const bool tahomaLoaded = [] {
+        for (const char *file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+        return true;
+    }();
+    Q_UNUSED(tahomaLoaded);
     QFont font(QStringLiteral("Tahoma"));
     font.setPixelSize(11);
     return font;

@@ -31,7 +31,8 @@ TForm1::TForm1(QWidget *parent)
     Image1->setPicture(QPixmap(QStringLiteral(":/pictures/splash.png")));
 
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 99, 54, 13);
+    Label1->move(8, 99);
+    Label1->adjustSize();
     Label1->setStyleSheet(QStringLiteral("color: #808080; background: transparent;"));
 
     // The hand-over counts from creation, not from the first showing.

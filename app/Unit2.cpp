@@ -23,6 +23,10 @@ TForm2::TForm2(QWidget *parent)
     Ui::OtherWindowsPage::setupUi(TabSheet5);
     setWindowIcon(programIcon());
     centreAtFirstShow(this);
+    // The panels' background pictures sit in their panel's layout, which the form builds after
+    // the panel's other controls: put them back beneath.
+    for (QWidget *background : {Image6, Image9, Image11})
+        background->lower();
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
