@@ -24,7 +24,8 @@ void onMouseDown(QWidget *widget, std::function<void(QMouseEvent *)> handler);
 void onContextPopup(QWidget *widget, std::function<void()> handler);
 // On the user's own change of an editable combo box: once per pick from the list (also of
 // the same entry) and once per typed change; never when code sets its text or list.
-// Configures the box as the program needs it: no insertion on Return, no completer.
+// Configures the box as the program needs it: no insertion on Return, no completer. Make the
+// box editable first: typing is followed in the line edit the box has at this call.
 void onUserChange(QComboBox *box, std::function<void()> handler);
 
 } // namespace platform
