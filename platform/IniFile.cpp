@@ -151,13 +151,13 @@ QString IniFile::readString(const QString &section, const QString &key, const QS
 void IniFile::writeString(const QString &section, const QString &key, const QString &value)
 {
     const QString target = pathForWriting(nativePath(m_fileName));
-    const Error failure(QStringLiteral("Unable to write to ") + m_fileName);
+    const auto failure = [this] { return Error(QStringLiteral("Unable to write to ") + m_fileName); };
     QByteArray contents;
     // A file that is there but cannot be read is never replaced by the new key alone.
     if (QFileInfo::exists(target) && !readFileContents(target, &contents))
-        throw failure;
+        throw failure();
     if (!replaceFileContents(target, withIniValue(contents, section, key, value)))
-        throw failure;
+        throw failure();
 }
 
 } // namespace platform

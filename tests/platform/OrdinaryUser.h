@@ -4,6 +4,9 @@
 // user may not write therefore runs that part as "nobody" when the suite runs as root; an
 // ordinary user needs no change. Files the test made beforehand must be open to "nobody".
 
+#include <QDirIterator>
+#include <QFile>
+
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -25,6 +28,14 @@ public:
     OrdinaryUser &operator=(const OrdinaryUser &) = delete;
 
     bool ok() const { return m_ok; }
+
+    // Opens every folder below `root` again, so that an ordinary user can remove the tree.
+    static void unlockFolders(const QString &root)
+    {
+        QDirIterator it(root, QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            QFile::setPermissions(it.next(), QFileDevice::Permissions(0x7777));
+    }
 
 private:
     static constexpr uid_t Nobody = 65534;

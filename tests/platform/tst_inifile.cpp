@@ -348,6 +348,7 @@ void TestIniFile::neverReplacesAFileItCannotRead()
         error = errorOf([&] { platform::IniFile(iniPath()).writeString(QStringLiteral("Option"), QStringLiteral("Dir QIP"), QStringLiteral("x")); });
     }
     QCOMPARE(error, QStringLiteral("Unable to write to ") + iniPath());
+    QVERIFY(QFile::setPermissions(iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     QCOMPARE(contentsOf(iniPath()), QByteArray("[Help]\r\n0=every text the program shows\r\n"));
 }
 

@@ -72,6 +72,7 @@ class TestSafeFile : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void replacesOrCreatesTheFile_data();
     void replacesOrCreatesTheFile();
@@ -99,6 +100,11 @@ void TestSafeFile::initTestCase()
 {
     // As the program does: a write past the size limit must fail, not end the process.
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void TestSafeFile::cleanup()
+{
+    OrdinaryUser::unlockFolders(m_dir->path());
 }
 
 void TestSafeFile::init()

@@ -1,6 +1,7 @@
 // Text lists load Windows-1251 files split at CR LF, CR or LF, and save them with CR LF.
 
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "platform/TextList.h"
 
@@ -56,6 +57,7 @@ private slots:
     void loadErrorNamesTheFile();
     void saveErrorNamesTheFile_data();
     void saveErrorNamesTheFile();
+    void windowsPathsReachTheNativeFile();
     void loadsAHugeFile();
     void loadsBinaryBytes();
 
@@ -164,6 +166,25 @@ void TestTextList::saveErrorNamesTheFile()
     const QString expected = QStringLiteral("Cannot create file \"%1\". %2").arg(path(name), QString::fromLocal8Bit(std::strerror(error)));
     QCOMPARE(errorOf([&] { platform::saveTextLines(path(name), {QStringLiteral("Aurora")}); }), expected);
     QCOMPARE(contentsOf(path(QStringLiteral("plain"))), QByteArray("x"));
+}
+
+// The program names its files the Windows way: they are found through the Wine prefix, in any
+// letter case, and an error names the native file.
+void TestTextList::windowsPathsReachTheNativeFile()
+{
+    const QString driveC = path(QStringLiteral("wine/dosdevices/c:"));
+    QVERIFY(QDir().mkpath(driveC + QStringLiteral("/QIP/Skins/Aurora.VX")));
+    writeFile(driveC + QStringLiteral("/QIP/Skins/Aurora.VX/DESC.TXT"), "Aurora\r\n");
+    platform::setWinePrefixForTesting(path(QStringLiteral("wine")));
+
+    const QStringList lines = platform::loadTextLines(QStringLiteral("C:\\QIP\\Skins\\aurora.vx\\desc.txt"));
+    platform::saveTextLines(QStringLiteral("c:\\qip\\Skins\\current.cfg"), {QStringLiteral("Aurora")});
+    const QString error = errorOf([] { platform::loadTextLines(QStringLiteral("C:\\QIP\\missing.txt")); });
+    platform::setWinePrefixForTesting(QString());
+
+    QCOMPARE(lines, QStringList {QStringLiteral("Aurora")});
+    QCOMPARE(contentsOf(driveC + QStringLiteral("/QIP/Skins/current.cfg")), QByteArray("Aurora\r\n"));
+    QCOMPARE(error, QStringLiteral("Cannot open file \"%1/QIP/missing.txt\". %2").arg(driveC, QString::fromLocal8Bit(std::strerror(ENOENT))));
 }
 
 void TestTextList::loadsAHugeFile()

@@ -41,6 +41,7 @@ class TestUserStore : public QObject
 private slots:
     void initTestCase();
     void init();
+    void cleanup();
 
     void storeFolderIsTheApplicationsDataFolder();
     void writableProgramFolderIsWrittenItself();
@@ -66,6 +67,11 @@ void TestUserStore::initTestCase()
 {
     QCoreApplication::setApplicationName(QStringLiteral("Lumeno"));
     QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestUserStore::cleanup()
+{
+    OrdinaryUser::unlockFolders(m_dir->path());
 }
 
 void TestUserStore::init()
@@ -201,6 +207,7 @@ void TestUserStore::withoutAStoreTheWriteFailsInPlace()
 {
     const QString ini = program() + QStringLiteral("/Lumeno.INI");
     writeFile(ini, "[Help]\r\n");
+    QVERIFY(QFile::setPermissions(ini, QFileDevice::Permissions(0x4444)));
     QVERIFY(QFile::setPermissions(program(), Locked));
     // A home folder that is a plain file: no data folder can be made below it.
     QVERIFY(QDir(root() + QStringLiteral("/home")).removeRecursively());
