@@ -9,6 +9,34 @@
 #include "skins/SkinNameCheck.h"
 #include "skins/SkinPaths.h"
 
+namespace {
+
+// The memo lays a line out whole, and a single line of megabytes (a binary or broken file)
+// would hold the window for minutes: longer lines are shown in pieces of this length.
+constexpr qsizetype LongestShownLine = 16384;
+
+QString shownDescription(const QStringList &lines)
+{
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 1 + line.size() / LongestShownLine;
+    QString text;
+    text.reserve(size);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            text += QLatin1Char('\n');
+        const QStringView line = lines.at(i);
+        for (qsizetype at = 0; at < line.size(); at += LongestShownLine) {
+            if (at > 0)
+                text += QLatin1Char('\n');
+            text += line.mid(at, LongestShownLine);
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 void TForm2::ComboBox1Change()
 {
     {
@@ -24,9 +52,11 @@ void TForm2::ComboBox1Change()
         // A name that could lead outside the staging folder is never used to read a file.
         if (refuseUnusableSkinName(skin))
             return;
-        const QStringList description =
-            platform::loadTextLines(SkinPath::packageFile(Edit1->text(), skin, QStringLiteral("\\desc.txt")));
-        Memo1->setPlainText(description.join(QLatin1Char('\n')));
+        // The lines are gone before the memo takes its own copy of the text: a large file
+        // is held twice at most, not three times.
+        const QString description =
+            shownDescription(platform::loadTextLines(SkinPath::packageFile(Edit1->text(), skin, QStringLiteral("\\desc.txt"))));
+        Memo1->setPlainText(description);
 
         if (key.exists(SettingsValue::Help))
             Label21->setText(TextTable().text(QStringLiteral("Help"), QStringLiteral("2")));

@@ -1,0 +1,291 @@
+// Choosing a skin in the catalogue, by the list or by typing: the stored choice, the
+// current-skin record, the description and the tip, and what a failed or refused choice leaves.
+
+#include "SkinsFixture.h"
+
+#include "settings/DataPaths.h"
+#include "settings/SettingsKey.h"
+
+#include <QRandomGenerator>
+#include <QTextBlock>
+#include <memory>
+
+using namespace skinsFixture;
+using Box = ScriptedDialogs::Box;
+
+namespace {
+
+QString refusal(const QString &name)
+{
+    return QStringLiteral("Имя скина '") + name
+        + QStringLiteral("' не подходит: в имени папки скина не может быть знаков \\ и /, "
+                         "и оно не может состоять из одних точек.\nВыберите скин из выпадающего списка.");
+}
+
+QStringList record(const QString &skin)
+{
+    return {skin, QStringLiteral("1")};
+}
+
+// Lines as a text list counts them: CR LF, CR and LF each end one; a break at the very end opens none.
+int lineCount(const QByteArray &bytes)
+{
+    int lines = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == '\n' || (bytes.at(i) == '\r' && (i + 1 == bytes.size() || bytes.at(i + 1) != '\n')))
+            ++lines;
+    }
+    return lines + (bytes.isEmpty() || bytes.endsWith('\n') || bytes.endsWith('\r') ? 0 : 1);
+}
+
+// The first line of Windows-1251 bytes as the description's first line shows it.
+QString firstShownLine(const QByteArray &bytes)
+{
+    qsizetype end = 0;
+    while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
+        ++end;
+    const QString line = QStringDecoder("windows-1251").decode(bytes.left(end));
+    return line.left(16384);
+}
+
+} // namespace
+
+class SelectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadBuiltInPictures(); }
+    void init();
+    void cleanup();
+
+    void pickPackage_data();
+    void pickPackage();
+    void pickWithoutDescription_data();
+    void pickWithoutDescription();
+    void pickSameEntryAgain();
+    void typingRunsOncePerChange();
+    void refusedNamesReadNothing_data();
+    void refusedNamesReadNothing();
+    void hugeOrBinaryDescription_data();
+    void hugeOrBinaryDescription();
+
+private:
+    // The demo root set through "Задать"; what that showed and played is forgotten.
+    void startWithDemoRoot(bool sound, bool help);
+
+    std::unique_ptr<TestEnvironment> m_env;
+    QString m_root;
+};
+
+void SelectionTest::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_env->writeLabelledTextTable();
+    m_root = m_env->copyDemoQip();
+}
+
+void SelectionTest::cleanup()
+{
+    destroyForms();
+    m_env.reset();
+}
+
+void SelectionTest::startWithDemoRoot(bool sound, bool help)
+{
+    if (sound)
+        m_env->setSetting(SettingsValue::Sound);
+    if (help)
+        m_env->setSetting(SettingsValue::Help);
+    startProgram(*m_env);
+    setRoot(*m_env, m_root);
+    QCOMPARE(m_env->dialogs().texts(Box::Exception), QStringList());
+    m_env->dialogs().clear();
+    m_env->clearSounds();
+}
+
+void SelectionTest::pickPackage_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("sound");
+    QTest::addColumn<bool>("help");
+
+    QTest::newRow("Aurora, sounds and tips on") << "Aurora.VX" << true << true;
+    QTest::newRow("Lagoon, tips off") << "Lagoon.VX" << true << false;
+    QTest::newRow("Ember, sounds off") << "Ember.VX" << false << true;
+}
+
+void SelectionTest::pickPackage()
+{
+    QFETCH(QString, skin);
+    QFETCH(bool, sound);
+    QFETCH(bool, help);
+    startWithDemoRoot(sound, help);
+    Form2->Button2->setEnabled(false);
+    Form2->Button3->setEnabled(false);
+    Form2->Label21->setText(QStringLiteral("earlier tip"));
+
+    pick(skin);
+
+    QCOMPARE(m_env->dialogs().texts(), QStringList());
+    QCOMPARE(m_env->sounds(), sound ? QStringList{QStringLiteral("Data\\Sound\\Deployment.wav")} : QStringList());
+    QCOMPARE(Form2->ComboBox1->currentText(), skin);
+    QCOMPARE(m_env->setting(SettingsValue::SkinName), skin);
+    QCOMPARE(memoLines(Form2->Memo2), record(skin));
+    const QString description = descriptionOf(packageOf(m_root, skin) + QStringLiteral("/desc.txt"));
+    QVERIFY(description.contains(QStringLiteral("Скин")));
+    QCOMPARE(Form2->Memo1->toPlainText(), description);
+    QCOMPARE(Form2->Label21->text(), help ? QStringLiteral("Help/2") : QStringLiteral("earlier tip"));
+    QVERIFY(Form2->Button2->isEnabled());
+    QVERIFY(Form2->Button3->isEnabled());
+}
+
+void SelectionTest::pickWithoutDescription_data()
+{
+    QTest::addColumn<bool>("buttonsEnabled");
+
+    QTest::newRow("buttons disabled stay disabled") << false;
+    QTest::newRow("buttons enabled stay enabled") << true;
+}
+
+void SelectionTest::pickWithoutDescription()
+{
+    QFETCH(bool, buttonsEnabled);
+    startWithDemoRoot(true, true);
+    pick(QStringLiteral("Aurora.VX"));
+    QVERIFY(!Form2->Memo1->toPlainText().isEmpty());
+    Form2->Button2->setEnabled(buttonsEnabled);
+    Form2->Button3->setEnabled(buttonsEnabled);
+    Form2->Label21->setText(QStringLiteral("earlier tip"));
+    m_env->clearSounds();
+
+    pick(QStringLiteral("Broken.VX"));
+
+    const QList<Box> &boxes = m_env->dialogs().boxes();
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes.at(0).kind, Box::Exception);
+    QVERIFY2(boxes.at(0).text.contains(packageOf(m_root, QStringLiteral("Broken.VX")) + QStringLiteral("/desc.txt")),
+             qPrintable(boxes.at(0).text));
+    QCOMPARE(m_env->sounds(), QStringList{QStringLiteral("Data\\Sound\\Deployment.wav")});
+    QCOMPARE(m_env->setting(SettingsValue::SkinName), QStringLiteral("Broken.VX"));
+    QCOMPARE(memoLines(Form2->Memo2), record(QStringLiteral("Broken.VX")));
+    QCOMPARE(Form2->Memo1->toPlainText(), QString());
+    QCOMPARE(Form2->Label21->text(), QStringLiteral("earlier tip"));
+    QCOMPARE(Form2->Button2->isEnabled(), buttonsEnabled);
+    QCOMPARE(Form2->Button3->isEnabled(), buttonsEnabled);
+}
+
+void SelectionTest::pickSameEntryAgain()
+{
+    startWithDemoRoot(true, false);
+    pick(QStringLiteral("Ember.VX"));
+    Form2->Memo1->setPlainText(QStringLiteral("edited by the user"));
+
+    pick(QStringLiteral("Ember.VX"));
+
+    QCOMPARE(m_env->sounds(), QStringList(2, QStringLiteral("Data\\Sound\\Deployment.wav")));
+    QCOMPARE(Form2->Memo1->toPlainText(), descriptionOf(packageOf(m_root, QStringLiteral("Ember.VX")) + QStringLiteral("/desc.txt")));
+    QCOMPARE(m_env->dialogs().texts(), QStringList());
+}
+
+void SelectionTest::typingRunsOncePerChange()
+{
+    startWithDemoRoot(true, true);
+    Form2->Button2->setEnabled(false);
+
+    type(QString(), QStringLiteral("Lagoon.VX"));
+
+    // One run per keystroke: every partial name fails to load its description, the whole one loads.
+    const QStringList partials = {"L", "La", "Lag", "Lago", "Lagoo", "Lagoon", "Lagoon.", "Lagoon.V"};
+    QCOMPARE(m_env->sounds(), QStringList(9, QStringLiteral("Data\\Sound\\Deployment.wav")));
+    const QList<Box> &boxes = m_env->dialogs().boxes();
+    QCOMPARE(boxes.size(), partials.size());
+    for (qsizetype i = 0; i < partials.size(); ++i) {
+        QCOMPARE(boxes.at(i).kind, Box::Exception);
+        QVERIFY2(boxes.at(i).text.contains(packageOf(m_root, partials.at(i)) + QStringLiteral("/desc.txt")),
+                 qPrintable(boxes.at(i).text));
+    }
+    QCOMPARE(m_env->setting(SettingsValue::SkinName), QStringLiteral("Lagoon.VX"));
+    QCOMPARE(memoLines(Form2->Memo2), record(QStringLiteral("Lagoon.VX")));
+    QCOMPARE(Form2->Memo1->toPlainText(), descriptionOf(packageOf(m_root, QStringLiteral("Lagoon.VX")) + QStringLiteral("/desc.txt")));
+    QCOMPARE(Form2->Label21->text(), QStringLiteral("Help/2"));
+    QVERIFY(Form2->Button2->isEnabled());
+}
+
+void SelectionTest::refusedNamesReadNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("trap"); // where the name would lead, under the QIP root
+
+    QTest::newRow("dots only") << ".." << "Skins/desc.txt";
+    QTest::newRow("three dots") << "..." << "Skins/" + StagingName + "/.../desc.txt";
+    QTest::newRow("slash") << "Aurora.VX/Extras" << "Skins/" + StagingName + "/Aurora.VX/Extras/desc.txt";
+    QTest::newRow("backslashes up") << "..\\..\\x.VX" << "x.VX/desc.txt";
+}
+
+void SelectionTest::refusedNamesReadNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, trap);
+    TestEnvironment::writeFile(m_root + QLatin1Char('/') + trap, "TRAP");
+    startWithDemoRoot(true, true);
+    Form2->Button2->setEnabled(false);
+    Form2->Button3->setEnabled(false);
+    Form2->Memo1->setPlainText(QStringLiteral("earlier description"));
+    Form2->Label21->setText(QStringLiteral("earlier tip"));
+
+    type(name.chopped(1), name.right(1));
+
+    QCOMPARE(m_env->dialogs().boxes().size(), 1);
+    QCOMPARE(m_env->dialogs().texts(Box::Message), QStringList{refusal(name)});
+    QCOMPARE(m_env->sounds(), QStringList{QStringLiteral("Data\\Sound\\Deployment.wav")});
+    QCOMPARE(m_env->setting(SettingsValue::SkinName), name);
+    QCOMPARE(memoLines(Form2->Memo2), record(name));
+    QCOMPARE(Form2->Memo1->toPlainText(), QString());
+    QCOMPARE(Form2->Label21->text(), QStringLiteral("earlier tip"));
+    QVERIFY(!Form2->Button2->isEnabled());
+    QVERIFY(!Form2->Button3->isEnabled());
+}
+
+void SelectionTest::hugeOrBinaryDescription_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("blocks"); // lines the description shows
+
+    QByteArray text;
+    const QByteArray line = QStringEncoder("windows-1251").encode(QStringLiteral("Строка описания скина, длинная и однообразная.\r\n"));
+    text.reserve(100 * 1024 * 1024 + line.size());
+    while (text.size() < 100 * 1024 * 1024)
+        text += line;
+    QTest::newRow("100 MB of text") << text << lineCount(text);
+
+    QByteArray binary(4 * 1024 * 1024, Qt::Uninitialized);
+    QRandomGenerator random(20261213);
+    random.fillRange(reinterpret_cast<quint32 *>(binary.data()), binary.size() / 4);
+    QTest::newRow("4 MB of binary bytes") << binary << lineCount(binary);
+
+    // One line of 20 MB is shown in pieces of 16384 characters rather than laid out whole.
+    QTest::newRow("one line of 20 MB") << QByteArray(20 * 1000 * 1000, 'x') << (20 * 1000 * 1000 + 16383) / 16384;
+}
+
+void SelectionTest::hugeOrBinaryDescription()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, blocks);
+    TestEnvironment::writeFile(packageOf(m_root, QStringLiteral("Big.VX")) + QStringLiteral("/desc.txt"), bytes);
+    startWithDemoRoot(false, false);
+
+    pick(QStringLiteral("Big.VX"));
+
+    QCOMPARE(m_env->dialogs().texts(), QStringList());
+    QCOMPARE(Form2->Memo1->document()->blockCount(), blocks);
+    QCOMPARE(Form2->Memo1->document()->firstBlock().text(), firstShownLine(bytes));
+    QVERIFY(Form2->Button2->isEnabled());
+    // The window still paints and answers once the description is in.
+    QVERIFY(!Form2->grab().isNull());
+    pick(QStringLiteral("Aurora.VX"));
+    QCOMPARE(Form2->Memo1->toPlainText(), descriptionOf(packageOf(m_root, QStringLiteral("Aurora.VX")) + QStringLiteral("/desc.txt")));
+}
+
+QTEST_MAIN(SelectionTest)
+#include "tst_selection.moc"
