@@ -6,7 +6,7 @@
 //   bench_copyfiles --copy MASK FOLDER     one copy, as measured; exit status 0 on success
 //
 // cp gets its file names ready-made on its command line (no shell, no glob), so the figures
-// compare the two copying processes alone. The last column is the same copy called inside this
+// compare the two copying processes alone. The last columns are the same copy called inside this
 // process, as the running program calls it, without a process to start.
 
 #include "skins/CopyFiles.h"
@@ -23,6 +23,7 @@
 #include <cstring>
 #include <functional>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,8 +38,25 @@ struct FileSet
     qsizetype size;
 };
 
-// Runs a program to its end; its wall time in milliseconds, or -1 when it failed.
-double timedRun(const QList<QByteArray> &arguments)
+// Wall time and processor time (user + system) of one run, in milliseconds; wall < 0 when it failed.
+struct Timing
+{
+    double wall = -1;
+    double cpu = 0;
+};
+
+double milliseconds(const timeval &time)
+{
+    return time.tv_sec * 1e3 + time.tv_usec / 1e3;
+}
+
+double cpuOf(const rusage &usage)
+{
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
+}
+
+// Runs a program to its end.
+Timing timedRun(const QList<QByteArray> &arguments)
 {
     std::vector<char *> argv;
     for (const QByteArray &argument : arguments)
@@ -47,20 +65,28 @@ double timedRun(const QList<QByteArray> &arguments)
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
     if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
+        return {};
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    ::wait4(pid, &status, 0, &usage);
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? elapsed.count() : -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return {elapsed.count(), cpuOf(usage)};
 }
 
 // The copy alone, as the running program does it: no process to start.
-double timedCall(const QString &source, const QString &destination)
+Timing timedCall(const QString &source, const QString &destination)
 {
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
     const int result = CopyFiles(source + QStringLiteral("\\*.*"), destination, true);
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    return result == 0 ? elapsed.count() : -1;
+    ::getrusage(RUSAGE_SELF, &after);
+    if (result != 0)
+        return {};
+    return {elapsed.count(), cpuOf(after) - cpuOf(before)};
 }
 
 void fill(const QString &folder, const FileSet &set)
@@ -89,20 +115,29 @@ double median(QList<double> values)
     return values.isEmpty() ? -1 : values.at(values.size() / 2);
 }
 
-// The median wall time of `runs` runs after one to warm up; `prepare` runs before each, untimed.
-double measure(const std::function<double()> &timed, int runs, const std::function<void()> &prepare)
+// Runs each of `commands` in turn, `runs` times after one round to warm up, so that a change
+// in the machine's load falls on all of them alike; `prepare` runs before each, untimed. The
+// median timing of each.
+QList<Timing> measure(const QList<std::function<Timing()>> &commands, int runs, const std::function<void()> &prepare)
 {
-    QList<double> times;
+    QList<QList<double>> walls(commands.size()), cpus(commands.size());
     for (int run = 0; run <= runs; ++run) {
-        prepare();
-        ::sync(); // write-back of the run before does not fall into this one
-        const double ms = timed();
-        if (ms < 0)
-            return -1;
-        if (run > 0)
-            times << ms;
+        for (qsizetype i = 0; i < commands.size(); ++i) {
+            prepare();
+            ::sync(); // write-back of the run before does not fall into this one
+            const Timing timing = commands.at(i)();
+            if (timing.wall < 0)
+                return QList<Timing>(commands.size());
+            if (run > 0) {
+                walls[i] << timing.wall;
+                cpus[i] << timing.cpu;
+            }
+        }
     }
-    return median(times);
+    QList<Timing> medians;
+    for (qsizetype i = 0; i < commands.size(); ++i)
+        medians.append({median(walls.at(i)), median(cpus.at(i))});
+    return medians;
 }
 
 } // namespace
@@ -120,11 +155,13 @@ int main(int argc, char **argv)
         return 1;
     }
     const QByteArray self = QFile::encodeName(QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
-    std::printf("work folder %s, median of %d runs after one warm-up, wall time of the whole process\n\n",
+    std::printf("work folder %s, median of %d runs after one warm-up; wall and processor time (user + system)\n"
+                "of the whole process, and of the same copy called inside this process\n\n",
                 qPrintable(work.path()), runs);
-
-    std::printf("%-14s %-12s %9s %14s %7s %20s\n", "files", "destination", "cp ms", "CopyFiles ms", "ratio",
-                "in-process copy ms");
+    std::printf("%-13s %-12s %9s %9s %6s   %9s %9s   %9s %9s\n", "", "", "cp", "CopyFiles", "", "cp", "CopyFiles",
+                "in-proc.", "in-proc.");
+    std::printf("%-13s %-12s %9s %9s %6s   %9s %9s   %9s %9s\n", "files", "destination", "wall ms", "wall ms", "ratio",
+                "cpu ms", "cpu ms", "wall ms", "cpu ms");
     // One small file shows what starting each process costs.
     for (const FileSet &set : {FileSet{"1 x 4 KiB", 1, 4096}, FileSet{"5000 x 4 KiB", 5000, 4096},
                                FileSet{"50 x 2 MiB", 50, 2 * 1024 * 1024}}) {
@@ -148,11 +185,13 @@ int main(int argc, char **argv)
                 else if (QDir(destination).isEmpty())
                     timedRun(copyFiles);
             };
-            const double cpMs = measure([&] { return timedRun(cp); }, runs, prepare);
-            const double oursMs = measure([&] { return timedRun(copyFiles); }, runs, prepare);
-            const double inProcessMs = measure([&] { return timedCall(source, destination); }, runs, prepare);
-            std::printf("%-14s %-12s %9.1f %14.1f %7.2f %20.1f\n", set.label, holdsFiles ? "holds files" : "empty", cpMs,
-                        oursMs, oursMs / cpMs, inProcessMs);
+            const QList<Timing> timings = measure({[&] { return timedRun(cp); }, [&] { return timedRun(copyFiles); },
+                                                   [&] { return timedCall(source, destination); }},
+                                                  runs, prepare);
+            const Timing &cpTime = timings.at(0), &ours = timings.at(1), &inProcess = timings.at(2);
+            std::printf("%-13s %-12s %9.1f %9.1f %6.2f   %9.1f %9.1f   %9.1f %9.1f\n", set.label,
+                        holdsFiles ? "holds files" : "empty", cpTime.wall, ours.wall, ours.wall / cpTime.wall, cpTime.cpu,
+                        ours.cpu, inProcess.wall, inProcess.cpu);
             std::fflush(stdout);
         }
         empty(destination);

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QList>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include <fnmatch.h>
 #include <functional>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <vector>
@@ -50,18 +50,27 @@ std::vector<std::string> bareSearch(const QByteArray &folder, const char *mask, 
     return names;
 }
 
-// Median microseconds of `runs` calls after one to warm up; `count` receives the names found.
-double medianMicroseconds(int runs, const std::function<size_t()> &call, size_t &count)
+// Calls each search in turn, `runs` times after one round to warm up, so that a change in the
+// machine's load falls on all of them alike. The median microseconds of each, and the number of
+// names each found.
+std::vector<std::pair<double, size_t>> measure(const std::vector<std::function<size_t()>> &searches, int runs)
 {
-    QList<double> times;
-    count = call();
-    for (int run = 0; run < runs; ++run) {
-        const auto start = std::chrono::steady_clock::now();
-        count = call();
-        times << std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    std::vector<std::vector<double>> times(searches.size());
+    std::vector<size_t> found(searches.size());
+    for (int run = 0; run <= runs; ++run) {
+        for (size_t i = 0; i < searches.size(); ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            found[i] = searches[i]();
+            if (run > 0)
+                times[i].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    std::vector<std::pair<double, size_t>> medians;
+    for (size_t i = 0; i < searches.size(); ++i) {
+        std::sort(times[i].begin(), times[i].end());
+        medians.emplace_back(times[i][times[i].size() / 2], found[i]);
+    }
+    return medians;
 }
 
 void makeEntries(const QString &folder, int count, int packages)
@@ -103,14 +112,15 @@ int main(int argc, char **argv)
         const QByteArray nativeFolder = QFile::encodeName(folder);
         const QString maskPath = folder + QStringLiteral("\\*.VX");
 
-        size_t found = 0, bareFound = 0, attributeFound = 0;
-        const double ours = medianMicroseconds(runs, [&] { return size_t(platform::findEntries(maskPath).size()); }, found);
-        const double bare = medianMicroseconds(runs, [&] { return bareSearch(nativeFolder, "*.VX", false).size(); }, bareFound);
-        const double withAttribute =
-            medianMicroseconds(runs, [&] { return bareSearch(nativeFolder, "*.VX", true).size(); }, attributeFound);
-        std::printf("%-22s %9zu %16.0f %11.0f %22.0f %7.2f\n", c.label, found, ours, bare, withAttribute, ours / bare);
-        if (found != bareFound || found != attributeFound)
-            std::printf("  (the searches disagree: %zu, %zu, %zu)\n", found, bareFound, attributeFound);
+        const auto results = measure({[&] { return size_t(platform::findEntries(maskPath).size()); },
+                                      [&] { return bareSearch(nativeFolder, "*.VX", false).size(); },
+                                      [&] { return bareSearch(nativeFolder, "*.VX", true).size(); }},
+                                     runs);
+        const auto &[ours, found] = results[0];
+        std::printf("%-22s %9zu %16.0f %11.0f %22.0f %7.2f\n", c.label, found, ours, results[1].first, results[2].first,
+                    ours / results[1].first);
+        if (found != results[1].second || found != results[2].second)
+            std::printf("  (the searches disagree: %zu, %zu, %zu)\n", found, results[1].second, results[2].second);
     }
     return 0;
 }

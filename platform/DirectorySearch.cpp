@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -110,12 +111,17 @@ bool isFolderOrFile(int folder, const dirent &entry)
     return ::fstatat(folder, entry.d_name, &st, 0) == 0 && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
 }
 
-// Wine keeps the DOS attributes of a file in this attribute, as text such as "0x22".
-bool markedHiddenByWine(const QByteArray &path)
+// Wine keeps the DOS attributes of a file in this attribute, as text such as "0x22". Once the
+// file system says it keeps no such attributes, `asked` turns false and it is not asked again.
+bool markedHiddenByWine(const QByteArray &path, bool &asked)
 {
     constexpr unsigned long Hidden = 0x2, System = 0x4;
+    if (!asked)
+        return false;
     char value[256]; // room for Samba's longer form of the same attribute
     const ssize_t size = ::getxattr(path.constData(), "user.DOSATTRIB", value, sizeof value - 1);
+    if (size < 0 && errno == ENOTSUP)
+        asked = false;
     if (size <= 0)
         return false;
     value[size] = '\0';
@@ -135,10 +141,12 @@ QStringList findEntries(const QString &maskPath)
     DIR *dir = ::opendir(folder.constData());
     if (!dir)
         return names;
+    bool askAttributes = true;
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') // hidden, and "." and ".."
             continue;
-        if (mask.matches(entry->d_name) && isFolderOrFile(::dirfd(dir), *entry) && !markedHiddenByWine(folder + entry->d_name))
+        if (mask.matches(entry->d_name) && isFolderOrFile(::dirfd(dir), *entry)
+            && !markedHiddenByWine(folder + entry->d_name, askAttributes))
             names.append(QFile::decodeName(entry->d_name));
     }
     ::closedir(dir);
