@@ -9,7 +9,13 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QtEndian>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace platform {
 namespace {
@@ -19,6 +25,8 @@ constexpr qint64 MaxSide = 16384;
 constexpr qint64 MaxPixels = 64 * 1024 * 1024;
 constexpr int MaxImageMegabytes = int(MaxPixels * 4 / (1024 * 1024));
 
+constexpr quint32 Rgb = 0, BitFields = 3, AlphaBitFields = 6; // kinds of uncompressed data
+
 struct BitmapHeader
 {
     qint64 width = 0;
@@ -26,6 +34,8 @@ struct BitmapHeader
     qint64 dataOffset = 0;
     int bitsPerPixel = 0;
     quint32 compression = 0;
+
+    qint64 rowBytes() const { return (width * bitsPerPixel + 31) / 32 * 4; }
 };
 
 // The file and info headers of a BMP: "BM", then either the old 12-byte core header with
@@ -59,11 +69,67 @@ std::optional<BitmapHeader> readHeader(const QByteArray &head)
 // Uncompressed rows take a known room; the reader would fill a cut-off tail with black.
 bool isCutShort(const BitmapHeader &header, qint64 fileSize)
 {
-    constexpr quint32 Rgb = 0, BitFields = 3, AlphaBitFields = 6;
     if (header.compression != Rgb && header.compression != BitFields && header.compression != AlphaBitFields)
         return false;
-    const qint64 rowBytes = (header.width * header.bitsPerPixel + 31) / 32 * 4;
-    return fileSize < header.dataOffset + rowBytes * qAbs(header.height);
+    return fileSize < header.dataOffset + header.rowBytes() * qAbs(header.height);
+}
+
+// A large picture's memory is touched page by page as it is filled; on some machines (virtual
+// ones above all) that costs more than the decoding, unless the pages are 2 MB ones.
+QImage newTrueColourImage(int width, int height)
+{
+#ifdef Q_OS_LINUX
+    constexpr qsizetype HugePage = 2 * 1024 * 1024;
+    const qsizetype bytes = qsizetype(width) * height * 4;
+    if (bytes >= 4 * HugePage) {
+        const qsizetype rounded = (bytes + HugePage - 1) / HugePage * HugePage;
+        if (void *memory = std::aligned_alloc(HugePage, size_t(rounded))) {
+            ::madvise(memory, size_t(rounded), MADV_HUGEPAGE);
+            return QImage(static_cast<uchar *>(memory), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
+                          [](void *owned) { std::free(owned); }, memory);
+        }
+    }
+#endif
+    return QImage(width, height, QImage::Format_RGB32);
+}
+
+// Qt's reader converts a 24-bit picture pixel by pixel, several times slower than its own
+// conversion of whole rows, which are stored as Qt's BGR888 already. Rows are read a block at
+// a time, so that no copy of the whole file is held besides the picture.
+QImage readTrueColour(QFile &file, const BitmapHeader &header)
+{
+    constexpr qint64 BlockBytes = 256 * 1024;
+    const int width = int(header.width);
+    const int height = int(qAbs(header.height));
+    const qint64 rowBytes = header.rowBytes();
+    const int blockRows = int(qMax<qint64>(1, BlockBytes / rowBytes));
+    QImage image = newTrueColourImage(width, height);
+    QByteArray block(blockRows * rowBytes, Qt::Uninitialized);
+    if (image.isNull() || !file.seek(header.dataOffset))
+        return {};
+    for (int first = 0; first < height; first += blockRows) {
+        const int rows = qMin(blockRows, height - first);
+        if (file.read(block.data(), rows * rowBytes) != rows * rowBytes)
+            return {};
+        const QImage part = QImage(reinterpret_cast<const uchar *>(block.constData()), width, rows,
+                                   qsizetype(rowBytes), QImage::Format_BGR888).convertToFormat(QImage::Format_RGB32);
+        for (int row = 0; row < rows; ++row) {
+            const int stored = first + row; // rows are stored bottom first unless the height is negative
+            const int target = header.height > 0 ? height - 1 - stored : stored;
+            std::memcpy(image.scanLine(target), part.constScanLine(row), size_t(width) * 4);
+        }
+    }
+    return image;
+}
+
+QImage decode(QFile &file, const BitmapHeader &header)
+{
+    if (header.bitsPerPixel == 24 && header.compression == Rgb)
+        return readTrueColour(file, header);
+    QImageReader reader(&file, "bmp");
+    reader.setDecideFormatFromContent(false);
+    reader.setAllocationLimit(MaxImageMegabytes);
+    return reader.read();
 }
 
 [[noreturn]] void fail(const QString &nativePath, const QString &reason)
@@ -93,11 +159,8 @@ QPixmap loadBitmap(const QString &path)
     if (isCutShort(*header, file.size()))
         fail(native, QStringLiteral("the file is cut short"));
 
-    QImageReader reader(&file, "bmp");
-    reader.setDecideFormatFromContent(false);
-    reader.setAllocationLimit(MaxImageMegabytes);
-    QImage image;
-    if (!reader.read(&image))
+    QImage image = decode(file, *header);
+    if (image.isNull())
         fail(native, QStringLiteral("not a valid bitmap"));
     return QPixmap::fromImage(std::move(image));
 }

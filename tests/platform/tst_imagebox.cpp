@@ -43,6 +43,20 @@ QImage gradient(int width, int height, QImage::Format format)
     return image.convertToFormat(format);
 }
 
+// The same bitmap stored top row first, as a negative height says.
+QByteArray topRowFirst(const QImage &image)
+{
+    QByteArray bytes = encoded(image, "BMP");
+    const qsizetype offset = qFromLittleEndian<quint32>(bytes.constData() + 10);
+    const qsizetype rowBytes = (image.width() * 3 + 3) / 4 * 4;
+    QByteArray rows;
+    for (int row = image.height() - 1; row >= 0; --row)
+        rows += bytes.mid(offset + row * rowBytes, rowBytes);
+    bytes.replace(offset, rows.size(), rows);
+    qToLittleEndian<qint32>(-image.height(), bytes.data() + 22);
+    return bytes;
+}
+
 // A bitmap header that claims another size than its data holds.
 QByteArray claimingSize(qint32 width, qint32 height)
 {
@@ -113,17 +127,22 @@ void ImageBoxTest::loadsBitmapsWhateverTheirName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QImage>("image");
-    QTest::newRow("24-bit") << QStringLiteral("clbg.bmp") << gradient(37, 21, QImage::Format_RGB888);
-    QTest::newRow("8-bit palette") << QStringLiteral("clbg.bmp") << gradient(16, 9, QImage::Format_Indexed8);
-    QTest::newRow("1-bit") << QStringLiteral("clbg.bmp") << gradient(33, 5, QImage::Format_Mono);
-    QTest::newRow("bitmap named .png") << QStringLiteral("splash.png") << gradient(12, 12, QImage::Format_RGB888);
+    QTest::addColumn<bool>("topFirst");
+    QTest::newRow("24-bit") << QStringLiteral("clbg.bmp") << gradient(37, 21, QImage::Format_RGB888) << false;
+    QTest::newRow("24-bit, top row first") << QStringLiteral("clbg.bmp") << gradient(37, 21, QImage::Format_RGB888) << true;
+    QTest::newRow("24-bit, large") << QStringLiteral("clbg.bmp") << gradient(1600, 1500, QImage::Format_RGB888) << false;
+    QTest::newRow("8-bit palette") << QStringLiteral("clbg.bmp") << gradient(16, 9, QImage::Format_Indexed8) << false;
+    QTest::newRow("1-bit") << QStringLiteral("clbg.bmp") << gradient(33, 5, QImage::Format_Mono) << false;
+    QTest::newRow("bitmap named .png") << QStringLiteral("splash.png") << gradient(12, 12, QImage::Format_RGB888) << false;
 }
 
 void ImageBoxTest::loadsBitmapsWhateverTheirName()
 {
     QFETCH(QString, name);
     QFETCH(QImage, image);
-    TestEnvironment::writeFile(m_env->driveC() + QStringLiteral("/QIP/") + name, encoded(image, "BMP"));
+    QFETCH(bool, topFirst);
+    TestEnvironment::writeFile(m_env->driveC() + QStringLiteral("/QIP/") + name,
+                               topFirst ? topRowFirst(image) : encoded(image, "BMP"));
 
     const QImage loaded = platform::loadBitmap(QStringLiteral("C:\\QIP\\") + name).toImage();
     QCOMPARE(loaded.size(), image.size());
