@@ -79,7 +79,8 @@ QByteArray description(const std::string &shape, qint64 size)
     return bytes;
 }
 
-// One load in this process: prints "<choice ms> <first paint ms>", exits non-zero on failure.
+// One load in this process: prints "<choice ms> <first paint ms> <paragraphs shown>", exits
+// non-zero on failure.
 int loadOnce(int argc, char **argv, const std::string &shape, qint64 size)
 {
     alarm(300); // a load that never ends is reported as a failed run
@@ -177,7 +178,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the empty run failed (is there an X server?)\n");
         return 1;
     }
-    std::printf("desc.txt          size MiB    lines     choice ms  paint ms   peak RSS MiB  above empty / size\n");
+    std::printf("desc.txt          size MiB  paragraphs choice ms  paint ms   peak RSS MiB  above empty / size\n");
     std::printf("%-16s %9d %8ld %12.1f %9.1f %14.1f\n", "empty", 0, empty.lines, empty.choiceMs, empty.paintMs,
                 empty.peakKiB / 1024.0);
     std::vector<int> sizes;

@@ -11,25 +11,35 @@
 
 namespace {
 
-// The memo lays a line out whole, and a single line of megabytes (a binary or broken file)
-// would hold the window for minutes: longer lines are shown in pieces of this length.
-constexpr qsizetype LongestShownLine = 16384;
+// The memo keeps every paragraph at a cost of hundreds of bytes and lays each one out whole.
+// So the description's lines are gathered into paragraphs of at most this many characters,
+// joined by line separators, which show (and read back) as line breaks; a longer line is cut
+// into paragraphs of this length. A huge or binary file then costs a few times its size and
+// never holds the window.
+constexpr qsizetype ParagraphLength = 4096;
 
 QString shownDescription(const QStringList &lines)
 {
     qsizetype size = 0;
     for (const QString &line : lines)
-        size += line.size() + 1 + line.size() / LongestShownLine;
+        size += line.size() + 1 + line.size() / ParagraphLength;
     QString text;
     text.reserve(size);
+    qsizetype paragraphStart = 0;
+    const auto newParagraph = [&] {
+        text += QLatin1Char('\n');
+        paragraphStart = text.size();
+    };
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            text += QLatin1Char('\n');
         const QStringView line = lines.at(i);
-        for (qsizetype at = 0; at < line.size(); at += LongestShownLine) {
+        if (i > 0 && text.size() - paragraphStart + line.size() < ParagraphLength)
+            text += QChar::LineSeparator;
+        else if (i > 0)
+            newParagraph();
+        for (qsizetype at = 0; at < line.size(); at += ParagraphLength) {
             if (at > 0)
-                text += QLatin1Char('\n');
-            text += line.mid(at, LongestShownLine);
+                newParagraph();
+            text += line.mid(at, ParagraphLength);
         }
     }
     return text;

@@ -8,6 +8,7 @@
 
 #include <QRandomGenerator>
 #include <QTextBlock>
+#include <algorithm>
 #include <memory>
 
 using namespace skinsFixture;
@@ -45,7 +46,27 @@ QString firstShownLine(const QByteArray &bytes)
     while (end < bytes.size() && bytes.at(end) != '\r' && bytes.at(end) != '\n')
         ++end;
     const QString line = QStringDecoder("windows-1251").decode(bytes.left(end));
-    return line.left(16384);
+    return line.left(4096);
+}
+
+// What the description shows: its lines (paragraphs and line separators alike), its first
+// line and the length of its longest paragraph, which the memo lays out whole.
+struct Shown
+{
+    qsizetype lines = 0;
+    QString firstLine;
+    qsizetype longestParagraph = 0;
+};
+
+Shown shownIn(const QTextDocument *document)
+{
+    Shown shown;
+    shown.firstLine = document->firstBlock().text().section(QChar::LineSeparator, 0, 0);
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+        shown.lines += 1 + block.text().count(QChar::LineSeparator);
+        shown.longestParagraph = std::max(shown.longestParagraph, qsizetype(block.length() - 1));
+    }
+    return shown;
 }
 
 } // namespace
@@ -250,7 +271,7 @@ void SelectionTest::refusedNamesReadNothing()
 void SelectionTest::hugeOrBinaryDescription_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("blocks"); // lines the description shows
+    QTest::addColumn<int>("lines"); // lines the description shows
 
     QByteArray text;
     const QByteArray line = QStringEncoder("windows-1251").encode(QStringLiteral("Строка описания скина, длинная и однообразная.\r\n"));
@@ -264,22 +285,24 @@ void SelectionTest::hugeOrBinaryDescription_data()
     random.fillRange(reinterpret_cast<quint32 *>(binary.data()), binary.size() / 4);
     QTest::newRow("4 MB of binary bytes") << binary << lineCount(binary);
 
-    // One line of 20 MB is shown in pieces of 16384 characters rather than laid out whole.
-    QTest::newRow("one line of 20 MB") << QByteArray(20 * 1000 * 1000, 'x') << (20 * 1000 * 1000 + 16383) / 16384;
+    // One line of 20 MB is shown in pieces of 4096 characters rather than laid out whole.
+    QTest::newRow("one line of 20 MB") << QByteArray(20 * 1000 * 1000, 'x') << (20 * 1000 * 1000 + 4095) / 4096;
 }
 
 void SelectionTest::hugeOrBinaryDescription()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(int, blocks);
+    QFETCH(int, lines);
     TestEnvironment::writeFile(packageOf(m_root, QStringLiteral("Big.VX")) + QStringLiteral("/desc.txt"), bytes);
     startWithDemoRoot(false, false);
 
     pick(QStringLiteral("Big.VX"));
 
     QCOMPARE(m_env->dialogs().texts(), QStringList());
-    QCOMPARE(Form2->Memo1->document()->blockCount(), blocks);
-    QCOMPARE(Form2->Memo1->document()->firstBlock().text(), firstShownLine(bytes));
+    const Shown shown = shownIn(Form2->Memo1->document());
+    QCOMPARE(shown.lines, qsizetype(lines));
+    QCOMPARE(shown.firstLine, firstShownLine(bytes));
+    QVERIFY2(shown.longestParagraph <= 4096, qPrintable(QString::number(shown.longestParagraph)));
     QVERIFY(Form2->Button2->isEnabled());
     // The window still paints and answers once the description is in.
     QVERIFY(!Form2->grab().isNull());
