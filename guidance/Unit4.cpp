@@ -44,7 +44,9 @@ TForm4::TForm4(QWidget *parent)
     setColour(Shape1, QPalette::Window, SkyBlue);
     setColour(Shape1, QPalette::WindowText, Qt::black); // the outline
     setColour(Panel1, QPalette::Window, SkyBlue);
-    QFont linkFont(QStringLiteral("MS Sans Serif"));
+    // Where MS Sans Serif is missing, Tahoma stands in for it, as on Windows.
+    QFont linkFont;
+    linkFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
     linkFont.setPixelSize(11);
     linkFont.setUnderline(true);
     Label1->setFont(linkFont);
