@@ -1,5 +1,6 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
+#include "tests/platform/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,6 +83,8 @@ private slots:
     void deleteRemovesAndIsSilentWhenAbsent();
     void unwritableStoreFailsNamingTheValue();
     void failedWritesAreNotSeenLater();
+    void storeInFolderTheUserCannotWrite_data();
+    void storeInFolderTheUserCannotWrite();
     void writeOverDamagedStoreSucceeds();
     void unusableStoreFiles_data();
     void unusableStoreFiles();
@@ -255,6 +258,37 @@ void RegistryTest::failedWritesAreNotSeenLater()
     QVERIFY(file.contains("PodgonGlav=yes"));
     QVERIFY(file.contains("Sound=yes"));
     QVERIFY(!file.contains("Help"));
+}
+
+void RegistryTest::storeInFolderTheUserCannotWrite_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::newRow("file writable: written in place") << true;
+    QTest::newRow("file read-only") << false;
+}
+
+// No file can be made beside the store: it is written in place when it may be written at all.
+void RegistryTest::storeInFolderTheUserCannotWrite()
+{
+    QFETCH(bool, fileWritable);
+    Access().registry.writeString(QStringLiteral("Dir"), QStringLiteral("C:\\QIP"));
+    const QString folder = QFileInfo(storePath()).absolutePath();
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::Permissions(0x7755)));
+    QVERIFY(QFile::setPermissions(storePath(), QFileDevice::Permissions(fileWritable ? 0x6666 : 0x4444)));
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
+
+    QString error;
+    {
+        OrdinaryUser user;
+        QVERIFY(user.ok());
+        error = errorOf([] { Access().registry.writeString(QStringLiteral("Help"), QStringLiteral("yes")); });
+    }
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+    QCOMPARE(error, fileWritable ? NoError : QStringLiteral("Failed to set data for 'Help'"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.ini")});
+    Access access;
+    QCOMPARE(access.registry.valueExists(QStringLiteral("Help")), fileWritable);
+    QCOMPARE(access.registry.readString(QStringLiteral("Dir")), QStringLiteral("C:\\QIP"));
 }
 
 // A line QSettings cannot parse sets its error status for good; the write itself still works
