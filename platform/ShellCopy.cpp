@@ -109,7 +109,9 @@ public:
     void add(const QByteArray &name)
     {
         m_exact.insert(name);
-        m_folded.insert(QFile::decodeName(name).toCaseFolded(), name);
+        const QString folded = QFile::decodeName(name).toCaseFolded();
+        if (!m_folded.contains(folded)) // the first of two twins is the one overwritten
+            m_folded.insert(folded, name);
     }
 
 private:
