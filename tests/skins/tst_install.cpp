@@ -53,6 +53,8 @@ struct Progress
     QString status;
     int value;
     QString hint;
+    bool panelShown;
+    bool countdown;
 };
 
 } // namespace
@@ -134,7 +136,8 @@ void InstallTest::startAfterRestart(const QString &skin)
 void InstallTest::watchProgress()
 {
     m_env->dialogs().setOnBox([this](const Box &) {
-        m_progress.append({Form2->GroupBox9->title(), Form2->ProgressBar1->value(), Form2->Label8->text()});
+        m_progress.append({Form2->GroupBox9->title(), Form2->ProgressBar1->value(), Form2->Label8->text(),
+                           Form2->Image7->isVisibleTo(Form2), Form2->Timer2->isActive()});
     });
 }
 
@@ -171,6 +174,7 @@ void InstallTest::installChosenSkin()
     const QByteArray earlierCfg = "Earlier.VX\r\n1\r\n";
     TestEnvironment::writeFile(skinsOf(m_root) + QStringLiteral("/current.cfg"), earlierCfg);
     startAndChoose(skin);
+    Form2->Timer2Timer(); // the start-up hint has run out: the panel is clear
     watchProgress();
     const QString heading = Form2->Label2->text();
 
@@ -201,6 +205,9 @@ void InstallTest::installChosenSkin()
         QCOMPARE(m_progress.at(i).status, Started);
         QCOMPARE(m_progress.at(i).value, 10);
         QCOMPARE(m_progress.at(i).hint, QStringLiteral("Help/3"));
+        // Only the text changes at the start: the panel stays clear and no countdown runs.
+        QVERIFY(!m_progress.at(i).panelShown);
+        QVERIFY(!m_progress.at(i).countdown);
     }
     QCOMPARE(m_progress.at(3).status, Finishing);
     QCOMPARE(m_progress.at(3).value, 100);
