@@ -22,18 +22,22 @@ void runHandler(Handler &&handler) noexcept
 }
 
 // Connects a signal to a handler through runHandler. The signal's arguments are passed on
-// when the handler takes them.
+// when the handler takes them; a handler taking none ignores them.
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection onSignal(Sender *sender, Signal signal, QObject *context, Handler handler)
 {
-    return QObject::connect(sender, signal, context, [handler](auto &&...args) {
+    // Constrained, so that Qt's count of the arguments a slot takes stops at the handler's.
+    auto slot = [handler](auto &&...args)
+        requires(std::is_invocable_v<const Handler &, decltype(args)...> || std::is_invocable_v<const Handler &>)
+    {
         runHandler([&] {
-            if constexpr (std::is_invocable_v<Handler, decltype(args)...>)
+            if constexpr (std::is_invocable_v<const Handler &, decltype(args)...>)
                 handler(std::forward<decltype(args)>(args)...);
             else
                 handler();
         });
-    });
+    };
+    return QObject::connect(sender, signal, context, std::move(slot));
 }
 
 } // namespace platform

@@ -6,7 +6,7 @@ set -euo pipefail
 build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev
        libqt6svg6 qt6-image-formats-plugins fp-utils libxcb1-dev)
 runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins)
-testing=(xvfb xauth x11-utils)
+testing=(xvfb xauth x11-utils pulseaudio)
 
 packages=("${build[@]}" "${runtime[@]}")
 if [ "${1:-run}" = test ]; then

@@ -90,7 +90,7 @@ void StartupTest::handOverShowsMainWindowThenHidesSplash()
 void StartupTest::splashTimerHandsOverByItself()
 {
     Form1->show();
-    Form1->Timer1->setInterval(50); // instead of three seconds; restarts the count
+    Form1->Timer1->setInterval(300); // instead of three seconds; restarts the count
     QTRY_VERIFY(Form2->isVisible());
     QTRY_VERIFY(!Form1->isVisible());
 }
