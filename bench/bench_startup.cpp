@@ -8,6 +8,7 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "settings/DataPaths.h"
+#include "settings/SettingsKey.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -36,13 +37,17 @@ int showEmptyWindow(int argc, char **argv)
     return QTest::qWaitForWindowExposed(&window) ? 0 : 1;
 }
 
-int showProgramWindows(int argc, char **argv)
+int showProgramWindows(int argc, char **argv, bool firstStart)
 {
     QApplication application(argc, argv);
     QTemporaryDir settings;
     platform::setExecutablePathForTesting(QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/Lumeno"));
     platform::Registry::setStoreFile(settings.path() + QStringLiteral("/settings.ini"));
     registerProgramLocations();
+    if (!firstStart) { // a QIP folder known from an earlier run: no first-start cue
+        SettingsKey key;
+        key.write(SettingsValue::Dir, settings.path());
+    }
     loadBuiltInPictures();
     createForms();
     Form1->show();
@@ -87,29 +92,34 @@ int main(int argc, char **argv)
     if (argc > 1 && std::strcmp(argv[1], "--empty") == 0)
         return showEmptyWindow(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--forms") == 0)
-        return showProgramWindows(argc, argv);
+        return showProgramWindows(argc, argv, false);
+    if (argc > 1 && std::strcmp(argv[1], "--first-start") == 0)
+        return showProgramWindows(argc, argv, true);
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    std::vector<double> emptyTime, formsTime;
-    std::vector<long> emptyMemory, formsMemory;
-    for (int i = 0; i < runs; ++i) { // interleaved, so both see the same machine load
-        const Run empty = runChild(argv[0], "--empty");
-        const Run forms = runChild(argv[0], "--forms");
-        if (empty.milliseconds < 0 || forms.milliseconds < 0) {
-            std::fprintf(stderr, "a run failed (is there an X server?)\n");
-            return 1;
+    const char *modes[] = {"--empty", "--forms", "--first-start"};
+    const char *names[] = {"empty Qt Widgets window", "Lumeno, QIP folder known", "Lumeno, first start (cue)"};
+    std::vector<double> times[3];
+    std::vector<long> memory[3];
+    for (int i = 0; i < runs; ++i) { // interleaved, so all see the same machine load
+        for (int m = 0; m < 3; ++m) {
+            const Run run = runChild(argv[0], modes[m]);
+            if (run.milliseconds < 0) {
+                std::fprintf(stderr, "a run failed (is there an X server?)\n");
+                return 1;
+            }
+            times[m].push_back(run.milliseconds);
+            memory[m].push_back(run.peakKiB);
         }
-        emptyTime.push_back(empty.milliseconds);
-        formsTime.push_back(forms.milliseconds);
-        emptyMemory.push_back(empty.peakKiB);
-        formsMemory.push_back(forms.peakKiB);
     }
-    const double t0 = median(emptyTime), t1 = median(formsTime);
-    const long m0 = median(emptyMemory), m1 = median(formsMemory);
-    std::printf("start-up, median of %d runs      wall ms   peak RSS KiB\n", runs);
-    std::printf("empty Qt Widgets window        %8.1f   %10ld\n", t0, m0);
-    std::printf("Lumeno's four windows          %8.1f   %10ld\n", t1, m1);
-    std::printf("ratio                          %8.2fx  %10.2fx   (goal <= 1.5x time, <= 1.3x memory)\n", t1 / t0,
-                double(m1) / double(m0));
+    const double t0 = median(times[0]);
+    const long m0 = median(memory[0]);
+    std::printf("start-up, median of %d runs        wall ms   peak RSS KiB   ratio time  ratio memory\n", runs);
+    for (int m = 0; m < 3; ++m) {
+        const double t = median(times[m]);
+        const long k = median(memory[m]);
+        std::printf("%-30s %8.1f   %10ld   %8.2fx   %8.2fx\n", names[m], t, k, t / t0, double(k) / double(m0));
+    }
+    std::printf("goal: <= 1.5x the empty window's time, <= 1.3x its memory\n");
     return 0;
 }
