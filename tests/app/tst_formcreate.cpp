@@ -6,6 +6,7 @@
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsKey.h"
+#include "skins/SkinNameCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -98,10 +99,13 @@ void FormCreateTest::startState_data()
     dirOnly.switches = DesignedSwitches;
     QTest::newRow("Dir only") << Settings{dir} << Store::Usable << Package::InPlace << dirOnly;
 
+    // With sounds on, a run of the selection handler would sound its cue: restoring the name is no choice.
     StartState chosen = dirOnly;
     chosen.comboText = QStringLiteral("Aurora.VX");
     chosen.memo1 = description;
-    QTest::newRow("Dir and SkinName") << Settings{dir, aurora} << Store::Usable << Package::InPlace << chosen;
+    chosen.switches = QStringList{QStringLiteral("Button7"), QStringLiteral("Button10"), QStringLiteral("Button11")};
+    QTest::newRow("Dir and SkinName") << Settings{dir, aurora, QStringLiteral("Sound=yes")} << Store::Usable
+                                      << Package::InPlace << chosen;
 
     // Steps after the description stop: no hint, no catalogue, designed switches whatever the flags.
     StartState removed;
@@ -116,8 +120,7 @@ void FormCreateTest::startState_data()
 
     StartState unusable = removed;
     unusable.comboText = QStringLiteral("..\\..\\x.VX");
-    unusable.errors = {QStringLiteral("Cannot open file \"<root>\\Skins\\Для установки через Lumeno\\..\\..\\x.VX\\desc.txt\". "
-                                      "\"..\\..\\x.VX\" is not a skin package name.")};
+    unusable.errors = {unusableSkinNameMessage(QStringLiteral("..\\..\\x.VX"))};
     QTest::newRow("stored name leaves the staging folder")
         << Settings{dir, QStringLiteral("SkinName=..\\..\\x.VX")} << Store::Usable << Package::InPlace << unusable;
 
