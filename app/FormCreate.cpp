@@ -2,31 +2,16 @@
 
 #include "app/Unit2.h"
 
-#include "platform/Error.h"
 #include "platform/ImageBox.h"
 #include "platform/Sound.h"
-#include "platform/TextList.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
 #include "settings/TextTable.h"
 #include "skins/Catalogue.h"
-#include "skins/SkinPaths.h"
+#include "skins/Description.h"
+#include "skins/SkinNameCheck.h"
 
 #include <QTimer>
-
-namespace {
-
-// The chosen skin's description. A stored name that could lead outside the staging folder is
-// never used to read a file: it fails as a description that cannot be read, naming the name.
-QStringList skinDescription(const QString &root, const QString &skin)
-{
-    const QString path = SkinPath::packageFile(root, skin, QStringLiteral("\\desc.txt"));
-    if (!isUsableSkinName(skin))
-        throw platform::Error(QStringLiteral("Cannot open file \"%1\". \"%2\" is not a skin package name.").arg(path, skin));
-    return platform::loadTextLines(path);
-}
-
-} // namespace
 
 void TForm2::FormCreate()
 {
@@ -60,8 +45,9 @@ void TForm2::FormCreate()
         if (key.exists(SettingsValue::SkinName)) {
             // Setting the text from code is no selection: ComboBox1Change does not run.
             ComboBox1->setEditText(key.read(SettingsValue::SkinName));
-            const QStringList lines = skinDescription(key.read(SettingsValue::Dir), ComboBox1->currentText());
-            Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+            // A stored name that could lead outside the staging folder is never used to read a file.
+            requireUsableSkinName(ComboBox1->currentText());
+            Memo1->setPlainText(readSkinDescription(key.read(SettingsValue::Dir), ComboBox1->currentText()));
         }
         if (!key.exists(SettingsValue::Help)) {
             const TextTable table;

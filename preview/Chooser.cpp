@@ -1,11 +1,11 @@
 // The preview chooser's buttons, and the main window's button that opens the chooser.
 
 #include "app/Unit2.h"
-#include "platform/Error.h"
 #include "platform/ImageBox.h"
 #include "preview/Unit3.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "skins/SkinNameCheck.h"
 #include "skins/SkinPaths.h"
 
 namespace {
@@ -40,11 +40,7 @@ void TForm2::loadSkinPicture(platform::ImageBox *image, const QString &fileName)
 {
     // Both texts are read at every load: the user may pick another skin while the chooser is open.
     const QString skin = ComboBox1->currentText();
-    if (!isUsableSkinName(skin))
-        throw platform::Error(QStringLiteral("Имя скина '") + skin
-                              + QStringLiteral("' не подходит: в имени папки скина не может быть знаков \\ и /, "
-                                               "и оно не может состоять из одних точек.\n"
-                                               "Выберите скин из выпадающего списка."));
+    requireUsableSkinName(skin);
     image->loadFromFile(SkinPath::packageFile(Edit1->text(), skin, fileName));
 }
 
