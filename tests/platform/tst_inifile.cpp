@@ -1,5 +1,6 @@
 // The text table's INI reader and writer, against files written the Windows way.
 
+#include "tests/support/FileChecks.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
@@ -46,28 +47,6 @@ QByteArray windowsStyleFile()
         "k = v\n"));
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QString errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const platform::Error &error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 // Text lists load Windows-1251 files split at CR LF, CR or LF, and save them with CR LF.
 
+#include "tests/support/FileChecks.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
@@ -13,33 +14,6 @@
 
 #include <cerrno>
 #include <cstring>
-
-namespace {
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QString errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const platform::Error &error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
-} // namespace
 
 class TestTextList : public QObject
 {
