@@ -6,7 +6,6 @@
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsKey.h"
-#include "skins/SkinNameCheck.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -120,7 +119,8 @@ void FormCreateTest::startState_data()
 
     StartState unusable = removed;
     unusable.comboText = QStringLiteral("..\\..\\x.VX");
-    unusable.errors = {unusableSkinNameMessage(QStringLiteral("..\\..\\x.VX"))};
+    unusable.errors = {QStringLiteral("Имя скина '..\\..\\x.VX' не подходит: в имени папки скина не может быть знаков \\ и /, "
+                                      "и оно не может состоять из одних точек.\nВыберите скин из выпадающего списка.")};
     QTest::newRow("stored name leaves the staging folder")
         << Settings{dir, QStringLiteral("SkinName=..\\..\\x.VX")} << Store::Usable << Package::InPlace << unusable;
 
