@@ -45,10 +45,10 @@ bool markHiddenByWine(const QString &path)
 }
 
 // Makes one entry of a staging folder from "kind:name" (link kinds: "link:name>target").
-bool makeEntry(const QString &folder, const QString &spec)
+bool makeEntry(const QString &folder, const QString &entry)
 {
-    const QString kind = spec.section(QLatin1Char(':'), 0, 0);
-    const QString rest = spec.section(QLatin1Char(':'), 1);
+    const QString kind = entry.section(QLatin1Char(':'), 0, 0);
+    const QString rest = entry.section(QLatin1Char(':'), 1);
     const QString path = folder + QLatin1Char('/') + rest.section(QLatin1Char('>'), 0, 0);
     const QByteArray native = QFile::encodeName(path);
     if (kind == QLatin1String("dir"))
