@@ -7,12 +7,14 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -256,6 +258,41 @@ int moveFile(int sourceFolder, const SourceFile &source, int destinationFolder, 
     return ::unlinkat(sourceFolder, source.name.constData(), 0) == 0 ? 0 : errno;
 }
 
+// One destination name and the source files written to it, in the folder's order: two source
+// names that differ only in letter case land on one file, the later one last, as on Windows.
+struct Job
+{
+    QByteArray target;
+    std::vector<const SourceFile *> sources;
+};
+
+std::vector<Job> planJobs(const std::vector<SourceFile> &files, Folder &destination)
+{
+    DestinationNames names(destination);
+    std::vector<Job> jobs;
+    QHash<QByteArray, size_t> jobOfTarget;
+    for (const SourceFile &file : files) {
+        const QByteArray target = names.nameFor(file.name);
+        names.add(target);
+        const auto known = jobOfTarget.constFind(target);
+        if (known != jobOfTarget.constEnd()) {
+            jobs[*known].sources.push_back(&file);
+            continue;
+        }
+        jobOfTarget.insert(target, jobs.size());
+        jobs.push_back({target, {&file}});
+    }
+    return jobs;
+}
+
+// The kernel copies the bytes of several files at once on a machine with several cores; each
+// file is still replaced whole, and the caller waits for all of them.
+unsigned workersFor(size_t jobs)
+{
+    constexpr unsigned most = 4;
+    return unsigned(std::min<size_t>({jobs, std::max(1U, std::thread::hardware_concurrency()), most}));
+}
+
 } // namespace
 
 int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy)
@@ -272,18 +309,28 @@ int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy)
     if (files.empty())
         return ENOENT; // nothing to copy is reported, as the shell on Windows does
 
-    DestinationNames names(destination);
-    int firstError = 0;
-    for (const SourceFile &file : files) {
-        const QByteArray target = names.nameFor(file.name);
-        const int error = copy ? copyFile(source.fd(), file.name, destination.fd(), target)
-                               : moveFile(source.fd(), file, destination.fd(), target);
-        if (error == 0)
-            names.add(target);
-        else if (firstError == 0)
-            firstError = error;
-    }
-    return firstError;
+    const std::vector<Job> jobs = planJobs(files, destination);
+    std::vector<int> errors(jobs.size(), 0);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < jobs.size(); i = next++) {
+            for (const SourceFile *file : jobs[i].sources) {
+                const int error = copy ? copyFile(source.fd(), file->name, destination.fd(), jobs[i].target)
+                                       : moveFile(source.fd(), *file, destination.fd(), jobs[i].target);
+                if (error != 0 && errors[i] == 0)
+                    errors[i] = error;
+            }
+        }
+    };
+    std::vector<std::thread> helpers(workersFor(jobs.size()) - 1);
+    for (std::thread &helper : helpers)
+        helper = std::thread(work);
+    work();
+    for (std::thread &helper : helpers)
+        helper.join();
+
+    const auto failed = std::find_if(errors.begin(), errors.end(), [](int error) { return error != 0; });
+    return failed == errors.end() ? 0 : *failed;
 }
 
 } // namespace platform

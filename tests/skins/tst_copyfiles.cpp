@@ -4,6 +4,7 @@
 #include "skins/CopyFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -123,6 +124,8 @@ private slots:
     void move();
     void overwrite_data();
     void overwrite();
+    void sourceNamesDifferingInLetterCaseLandOnOneFile();
+    void manyFilesEachWhole();
     void programPathsGoThroughTheWinePrefix();
     void acrossFileSystems();
 
@@ -266,6 +269,47 @@ void TestCopyFiles::overwrite()
     QCOMPARE(contentOf(a), QByteArray("new a"));
     QCOMPARE(contentOf(destination() + QStringLiteral("/b.bmp")), QByteArray("new b"));
     QCOMPARE(contentOf(path(QStringLiteral("outside.bmp"))), QByteArray("precious"));
+}
+
+// Windows has one file for both names: the first name in the folder's order stays, the last
+// file's content wins, whichever way the files are shared out among the copying threads.
+void TestCopyFiles::sourceNamesDifferingInLetterCaseLandOnOneFile()
+{
+    makeEntries(source(), {"f|Smile.gif", "f|SMILE.GIF", "f|smile.gif", "f|other.gif"});
+    QStringList folderOrder;
+    for (QDirIterator it(source(), QDir::Files); it.hasNext();) {
+        const QString name = it.nextFileInfo().fileName();
+        if (name.compare(QLatin1String("smile.gif"), Qt::CaseInsensitive) == 0)
+            folderOrder << name;
+    }
+    QCOMPARE(folderOrder.size(), 3);
+
+    QCOMPARE(copyAll(), 0);
+    const QStringList names = namesIn(destination());
+    QCOMPARE(QSet<QString>(names.begin(), names.end()), (QSet<QString>{"other.gif", folderOrder.first()}));
+    QCOMPARE(contentOf(destination() + QLatin1Char('/') + folderOrder.first()), folderOrder.last().toUtf8());
+}
+
+// Enough files of mixed sizes to keep every copying thread busy, one of them failing: every
+// other file arrives whole, and nothing temporary is left.
+void TestCopyFiles::manyFilesEachWhole()
+{
+    QVERIFY(QDir().mkpath(source()));
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("f%1.bmp").arg(i, 3, 10, QLatin1Char('0'));
+        writeFile(source() + QLatin1Char('/') + name, QByteArray((i % 7) * 40000 + i, char('a' + i % 26)));
+        expected << name;
+    }
+    makeEntries(destination(), {"d|f150.bmp"});
+
+    QVERIFY(copyAll() != 0);
+    QCOMPARE(namesIn(destination()), expected);
+    QVERIFY(QFileInfo(destination() + QStringLiteral("/f150.bmp")).isDir());
+    for (const QString &name : expected) {
+        if (name != QLatin1String("f150.bmp"))
+            QCOMPARE(contentOf(destination() + QLatin1Char('/') + name), contentOf(source() + QLatin1Char('/') + name));
+    }
 }
 
 void TestCopyFiles::programPathsGoThroughTheWinePrefix()
