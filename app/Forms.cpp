@@ -4,6 +4,7 @@
 #include "app/Unit2.h"
 #include "guidance/Unit4.h"
 #include "preview/Unit3.h"
+#include "resources/BuiltInPicture.h"
 
 #include <QFontDatabase>
 
@@ -50,7 +51,7 @@ QFont programFont()
 QIcon programIcon()
 {
     QIcon icon;
-    icon.addFile(QStringLiteral(":/pictures/icon.png"));
-    icon.addFile(QStringLiteral(":/pictures/icon256.png"));
+    icon.addPixmap(builtInPicture(":/pictures/icon.png"));
+    icon.addPixmap(builtInPicture(":/pictures/icon256.png"));
     return icon;
 }

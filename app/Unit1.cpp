@@ -5,6 +5,7 @@
 #include "app/Unit2.h"
 #include "platform/Handlers.h"
 #include "platform/ImageBox.h"
+#include "resources/BuiltInPicture.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ TForm1::TForm1(QWidget *parent)
 
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 418, 132);
-    Image1->setPicture(QPixmap(QStringLiteral(":/pictures/splash.png")));
+    Image1->setPicture(builtInPicture(":/pictures/splash.png"));
 
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(8, 99);

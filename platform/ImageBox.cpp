@@ -128,6 +128,7 @@ QImage decode(QFile &file, const BitmapHeader &header)
         return readTrueColour(file, header);
     QImageReader reader(&file, "bmp");
     reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false); // else every image plugin is loaded to be asked first
     reader.setAllocationLimit(MaxImageMegabytes);
     return reader.read();
 }

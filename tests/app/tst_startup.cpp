@@ -6,9 +6,13 @@
 #include "guidance/Unit4.h"
 #include "platform/ImageBox.h"
 #include "preview/Unit3.h"
+#include "resources/BuiltInPicture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDirIterator>
 #include <QEventLoop>
+#include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +25,7 @@ class StartupTest : public QObject
 private slots:
     void init();
     void cleanup();
+    void picturesAreReadWithoutImagePlugins();
     void windowsAreCreatedHiddenInOrder();
     void splashIsABorderlessBanner();
     void handOverShowsMainWindowThenHidesSplash();
@@ -41,6 +46,27 @@ void StartupTest::cleanup()
 {
     destroyForms();
     m_environment.reset();
+}
+
+// The built-in pictures are PNG, which Qt reads itself: asking the installed image plugins
+// first would load every one of them and their libraries. First here, before any other test
+// of this process has read a picture of its own.
+void StartupTest::picturesAreReadWithoutImagePlugins()
+{
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY2(!maps.readAll().contains("/imageformats/"), "an image plugin was loaded");
+
+    for (const QString &folder : {QStringLiteral(":/pictures"), QStringLiteral(":/glyphs")}) {
+        for (QDirIterator it(folder); it.hasNext();) {
+            const QString path = it.next();
+            const QPixmap picture = builtInPicture(path.toLatin1().constData());
+            QVERIFY2(!picture.isNull(), qPrintable(path));
+            QCOMPARE(picture.size(), QImageReader(path).size());
+        }
+    }
 }
 
 void StartupTest::windowsAreCreatedHiddenInOrder()

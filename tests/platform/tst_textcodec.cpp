@@ -2,6 +2,7 @@
 
 #include "platform/TextCodec.h"
 
+#include <QStringDecoder>
 #include <QTest>
 
 class TestTextCodec : public QObject
@@ -14,6 +15,7 @@ private slots:
     void encode_data();
     void encode();
     void everyByteComesBackAsItWas();
+    void theTableIsTheSystemsCodePage();
 };
 
 void TestTextCodec::decode_data()
@@ -63,6 +65,18 @@ void TestTextCodec::everyByteComesBackAsItWas()
     const QString text = platform::decodeAnsi(all);
     QCOMPARE(text.size(), 256);
     QCOMPARE(platform::encodeAnsi(text), all);
+}
+
+// The program carries its own table; the system's converter, where it has one, must agree.
+void TestTextCodec::theTableIsTheSystemsCodePage()
+{
+    QStringDecoder system("windows-1251");
+    if (!system.isValid())
+        QSKIP("no Windows-1251 converter on this system");
+    for (int byte = 0; byte < 256; ++byte) {
+        const QByteArray one(1, char(byte));
+        QCOMPARE(platform::decodeAnsi(one), QString(system.decode(one)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTextCodec)
