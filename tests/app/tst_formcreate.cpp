@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFocusEvent>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
@@ -213,6 +214,9 @@ void FormCreateTest::startState()
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
 
     QCOMPARE(Form2->Edit1->text(), withRoot(expected.edit1));
+    QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason); // the folder is shown, never selected
+    QCoreApplication::sendEvent(Form2->Edit1, &tabbedIn);
+    QVERIFY(!Form2->Edit1->hasSelectedText());
     for (QWidget *control : {static_cast<QWidget *>(Form2->ComboBox1), static_cast<QWidget *>(Form2->Button2),
                              static_cast<QWidget *>(Form2->Button3)})
         QCOMPARE(control->isEnabled(), expected.rootKnown);
