@@ -3,6 +3,7 @@
 
 #include "platform/SafeFile.h"
 #include "tests/platform/OrdinaryUser.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,6 +82,7 @@ private slots:
     void failureNamesTheReasonAndLeavesNothing_data();
     void failureNamesTheReasonAndLeavesNothing();
     void fileSizeLimitLeavesTheOldFileWhole();
+    void fullDiskLeavesTheOldFileWhole();
     void writesInPlaceWhenOnlyTheFileIsWritable();
     void inPlaceWriteOverTheSizeLimitLeavesTheOldFileWhole();
     void lockedFolderAndFileReportPermissionDenied();
@@ -212,6 +214,25 @@ void TestSafeFile::fileSizeLimitLeavesTheOldFileWhole()
     QCOMPARE(reason, reasonFor(EFBIG));
     QCOMPARE(contentsOf(target), old);
     QCOMPARE(entries(), QStringList {QStringLiteral("big.bmp")});
+}
+
+void TestSafeFile::fullDiskLeavesTheOldFileWhole()
+{
+    const QString disk = path(QStringLiteral("disk"));
+    QVERIFY(QDir().mkpath(disk));
+    SmallDisk small(disk, 64);
+    if (!small.mounted())
+        QSKIP("no right to mount a small file system here");
+    const QString target = disk + QStringLiteral("/current.cfg");
+    const QByteArray old(1000, 'o');
+    writeFile(target, old);
+
+    QString reason;
+    QVERIFY(!platform::replaceFileContents(target, QByteArray(1024 * 1024, 'n'), &reason));
+    QCOMPARE(reason, reasonFor(ENOSPC));
+    QCOMPARE(contentsOf(target), old);
+    QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList {QStringLiteral("current.cfg")});
 }
 
 // A folder the user may not write holding a file the user may: the file is written in place.

@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "skins/CopyFiles.h"
+#include "tests/support/SmallDisk.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -135,6 +136,7 @@ private slots:
     void destinationIsNoFolder();
     void destinationFolderTakesNoNewFile();
     void fileSizeLimitHitInTheMiddleOfAFile();
+    void diskFullInTheMiddleOfAFile();
     void destinationNameIsAFolder();
 
 private:
@@ -429,6 +431,20 @@ void TestCopyFiles::fileSizeLimitHitInTheMiddleOfAFile()
     QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
     QCOMPARE(contentOf(destination() + QStringLiteral("/a.bmp")), QByteArray("a.bmp"));
     QCOMPARE(contentOf(destination() + QStringLiteral("/c.bmp")), QByteArray("c.bmp"));
+}
+
+void TestCopyFiles::diskFullInTheMiddleOfAFile()
+{
+    SmallDisk small(destination(), 64);
+    if (!small.mounted())
+        QSKIP("no right to mount a small file system here");
+    QVERIFY(QDir().mkpath(source()));
+    writeFile(source() + QStringLiteral("/big.bin"), QByteArray(1024 * 1024, 'b'));
+    writeFile(destination() + QStringLiteral("/big.bin"), "the good old file");
+
+    QVERIFY(copyAll() != 0);
+    QCOMPARE(namesIn(destination()), QStringList{"big.bin"});
+    QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
 }
 
 void TestCopyFiles::destinationNameIsAFolder()
