@@ -196,6 +196,10 @@ int writeInPlace(int in, off_t size, int destinationFolder, const QByteArray &ta
         return errno;
     struct stat st;
     int error = ::fstat(out, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
+    // Claim the space first, so that a full disk or a file-size limit stops the copy before
+    // the old content is touched. File systems without fallocate go on unprotected.
+    if (error == 0 && size > 0 && ::fallocate(out, 0, 0, size) != 0 && errno != EOPNOTSUPP)
+        error = errno;
     if (error == 0)
         error = copyContent(in, out, size);
     const off_t written = ::lseek(out, 0, SEEK_CUR);

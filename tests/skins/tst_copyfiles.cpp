@@ -135,6 +135,7 @@ private slots:
     void destinationIsNoFolder_data();
     void destinationIsNoFolder();
     void destinationFolderTakesNoNewFile();
+    void inPlaceCopyOverTheSizeLimitLeavesTheOldFileWhole();
     void fileSizeLimitHitInTheMiddleOfAFile();
     void diskFullInTheMiddleOfAFile();
     void destinationNameIsAFolder();
@@ -408,6 +409,30 @@ void TestCopyFiles::destinationFolderTakesNoNewFile()
     QVERIFY(result != 0);
     QCOMPARE(namesIn(destination()), QStringList{"a.bmp"});
     QCOMPARE(contentOf(destination() + QStringLiteral("/a.bmp")), QByteArray("new a"));
+}
+
+// Written in place, a file is still either replaced whole or left as it was.
+void TestCopyFiles::inPlaceCopyOverTheSizeLimitLeavesTheOldFileWhole()
+{
+    QVERIFY(QDir().mkpath(source()));
+    writeFile(source() + QStringLiteral("/big.bin"), QByteArray(1024 * 1024, 'b'));
+    writeFile(destination() + QStringLiteral("/big.bin"), "the good old file");
+    ImmutableFolder immutable(destination());
+    if (!immutable.isSet())
+        QSKIP("no right to mark a folder immutable here");
+
+    int result = 0;
+    {
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        LimitGuard limit(RLIMIT_FSIZE, 64 * 1024);
+        QVERIFY(limit.ok());
+        result = copyAll();
+        std::signal(SIGXFSZ, previous);
+    }
+
+    QVERIFY(result != 0);
+    QCOMPARE(namesIn(destination()), QStringList{"big.bin"});
+    QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
 }
 
 void TestCopyFiles::fileSizeLimitHitInTheMiddleOfAFile()
