@@ -26,11 +26,15 @@ QStringList findEntries(const QString &maskPath);
 // - A failed file keeps its old destination and leaves no temporary file; the other files are
 //   still done and the files done before stay.
 // - Where the destination folder takes no new file but a file there may be written, that file
-//   is written in place (never through a link).
+//   is written in place (never through a link), its space claimed first.
+// - Several files are copied at once on a machine with several cores; the call returns when
+//   all are done. Source names differing only in letter case are written one after another,
+//   in the folder's order, so the last one's content is the one kept.
 // - A missing source or destination folder is a failure: the destination is not created.
 // - A mask that matches no file in the source folder is a failure too: nothing was installed,
 //   and the caller says so rather than reporting success.
-// The non-zero result is the system's error number of the first failure (ENOENT when nothing matched).
+// The non-zero result is the system's error number of the first failure in the folder's order
+// (ENOENT when nothing matched).
 int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy);
 
 } // namespace platform
