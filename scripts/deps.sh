@@ -3,8 +3,7 @@
 # Usage: scripts/deps.sh [run|test]   (run: build and run the program; test: also Xvfb and tools)
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-svg-dev
-       libqt6svg6 qt6-image-formats-plugins fp-utils libxcb1-dev)
+build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev fp-utils libxcb1-dev)
 runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins)
 testing=(xvfb xauth x11-utils pulseaudio)
 
