@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
@@ -326,9 +327,15 @@ int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy)
             }
         }
     };
-    std::vector<std::thread> helpers(workersFor(jobs.size()) - 1);
-    for (std::thread &helper : helpers)
-        helper = std::thread(work);
+    const size_t helperCount = workersFor(jobs.size()) - 1;
+    std::vector<std::thread> helpers;
+    try {
+        helpers.reserve(helperCount);
+        while (helpers.size() < helperCount)
+            helpers.emplace_back(work);
+    } catch (const std::exception &) {
+        // No thread to be had: the ones running, and this one, share out all the files anyway.
+    }
     work();
     for (std::thread &helper : helpers)
         helper.join();
