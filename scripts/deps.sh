@@ -5,11 +5,16 @@ set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev fp-utils libxcb1-dev)
 runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins)
+# «Помощь» hands Data/Help.chm to the desktop: xdg-open finds the viewer. The tests check the
+# hand-over itself, so they need neither.
+help_viewer=(xdg-utils xchm)
 testing=(xvfb xauth x11-utils pulseaudio)
 
 packages=("${build[@]}" "${runtime[@]}")
 if [ "${1:-run}" = test ]; then
   packages+=("${testing[@]}")
+else
+  packages+=("${help_viewer[@]}")
 fi
 
 missing=()
