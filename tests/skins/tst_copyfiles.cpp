@@ -145,6 +145,20 @@ private:
     QString source() const { return path(QStringLiteral("X")); }
     QString destination() const { return path(QStringLiteral("dst")); }
     int copyAll(bool copy = true) const { return CopyFiles(source() + QStringLiteral("\\*.*"), destination(), copy); }
+    // The copy with writes stopped at 64 KiB a file (SIGXFSZ ignored, as the program does);
+    // -1 when the limit cannot be set.
+    int copyAllWithSizeLimit() const
+    {
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        int result = -1;
+        {
+            LimitGuard limit(RLIMIT_FSIZE, 64 * 1024);
+            if (limit.ok())
+                result = copyAll();
+        }
+        std::signal(SIGXFSZ, previous);
+        return result;
+    }
 
     std::unique_ptr<QTemporaryDir> m_root;
 };
@@ -421,16 +435,7 @@ void TestCopyFiles::inPlaceCopyOverTheSizeLimitLeavesTheOldFileWhole()
     if (!immutable.isSet())
         QSKIP("no right to mark a folder immutable here");
 
-    int result = 0;
-    {
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        LimitGuard limit(RLIMIT_FSIZE, 64 * 1024);
-        QVERIFY(limit.ok());
-        result = copyAll();
-        std::signal(SIGXFSZ, previous);
-    }
-
-    QVERIFY(result != 0);
+    QVERIFY(copyAllWithSizeLimit() > 0);
     QCOMPARE(namesIn(destination()), QStringList{"big.bin"});
     QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
 }
@@ -442,16 +447,7 @@ void TestCopyFiles::fileSizeLimitHitInTheMiddleOfAFile()
     writeFile(source() + QStringLiteral("/big.bin"), big);
     writeFile(destination() + QStringLiteral("/big.bin"), "the good old file");
 
-    int result = 0;
-    {
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        LimitGuard limit(RLIMIT_FSIZE, 64 * 1024);
-        QVERIFY(limit.ok());
-        result = copyAll();
-        std::signal(SIGXFSZ, previous);
-    }
-
-    QVERIFY(result != 0);
+    QVERIFY(copyAllWithSizeLimit() > 0);
     QCOMPARE(namesIn(destination()), (QStringList{"a.bmp", "big.bin", "c.bmp"}));
     QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
     QCOMPARE(contentOf(destination() + QStringLiteral("/a.bmp")), QByteArray("a.bmp"));
