@@ -1,14 +1,13 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
 #include "tests/platform/OrdinaryUser.h"
+#include "tests/support/FileChecks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
-#include <csignal>
-#include <sys/resource.h>
 
 using platform::Registry;
 
@@ -17,20 +16,7 @@ namespace {
 const QString Key = QStringLiteral("Software\\Maker\\Product\\Data");
 // How the store file spells a value of that key.
 const QByteArray KeyInFile = "[Software]\nMaker\\Product\\Data\\";
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+const QString NoError = QStringLiteral("<no error>");
 
 // What a handler sees: a fresh accessor on the key, opened with creation allowed.
 struct Access
@@ -39,31 +25,6 @@ struct Access
     Registry registry;
 };
 
-// The message of the error `operation` raises, or "(none)".
-QString errorOf(const std::function<void()> &operation)
-{
-    try {
-        operation();
-    } catch (const platform::Error &error) {
-        return error.message();
-    }
-    return QStringLiteral("(none)");
-}
-const QString NoError = QStringLiteral("(none)");
-
-// Runs `operation` while files may grow to `bytes` at most, as on a full disk. Nothing is logged
-// meanwhile: the test's own output may be a file.
-void withFileSizeLimit(rlim_t bytes, const std::function<void()> &operation)
-{
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit limited = saved;
-    limited.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limited);
-    operation();
-    setrlimit(RLIMIT_FSIZE, &saved);
-}
-
 } // namespace
 
 class RegistryTest : public QObject
@@ -71,7 +32,6 @@ class RegistryTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
 
     void openingCreatesNoFileWritingDoes();
@@ -94,12 +54,6 @@ private:
     QString storePath() const { return m_dir->path() + QStringLiteral("/config/settings.ini"); }
     std::unique_ptr<QTemporaryDir> m_dir;
 };
-
-void RegistryTest::initTestCase()
-{
-    // A write past a size limit must fail, not end the process.
-    std::signal(SIGXFSZ, SIG_IGN);
-}
 
 void RegistryTest::init()
 {
@@ -196,11 +150,11 @@ void RegistryTest::deleteRemovesAndIsSilentWhenAbsent()
     Access().registry.writeString(QStringLiteral("Sound"), QStringLiteral("yes"));
     QVERIFY(Access().registry.deleteValue(QStringLiteral("Sound")));
     QVERIFY(!Access().registry.valueExists(QStringLiteral("Sound")));
-    QVERIFY(!readFile(storePath()).contains("Sound"));
+    QVERIFY(!contentsOf(storePath()).contains("Sound"));
 
-    const QByteArray before = readFile(storePath());
+    const QByteArray before = contentsOf(storePath());
     QVERIFY(!Access().registry.deleteValue(QStringLiteral("Sound")));
-    QCOMPARE(readFile(storePath()), before);
+    QCOMPARE(contentsOf(storePath()), before);
 }
 
 void RegistryTest::unwritableStoreFailsNamingTheValue()
@@ -231,20 +185,22 @@ void RegistryTest::failedWritesAreNotSeenLater()
     Access().registry.writeString(QStringLiteral("SkinName"), longName);
     Access().registry.writeString(QStringLiteral("Dir"), QStringLiteral("C:\\Old"));
     Access().registry.writeString(QStringLiteral("PodgonGlav"), QStringLiteral("yes"));
-    const QByteArray before = readFile(storePath());
+    const QByteArray before = contentsOf(storePath());
 
     QString dirError, helpError;
     bool deleted = true;
-    withFileSizeLimit(1024, [&] {
+    {
+        FileSizeLimit limit(1024); // as on a full disk
+        QVERIFY(limit.ok());
         Access access;
         dirError = errorOf([&] { access.registry.writeString(QStringLiteral("Dir"), QStringLiteral("C:\\New")); });
         helpError = errorOf([&] { access.registry.writeString(QStringLiteral("Help"), QStringLiteral("yes")); });
         deleted = access.registry.deleteValue(QStringLiteral("PodgonGlav"));
-    });
+    }
     QCOMPARE(dirError, QStringLiteral("Failed to set data for 'Dir'"));
     QCOMPARE(helpError, QStringLiteral("Failed to set data for 'Help'"));
     QVERIFY(!deleted);
-    QCOMPARE(readFile(storePath()), before);
+    QCOMPARE(contentsOf(storePath()), before);
 
     Access after;
     QCOMPARE(after.registry.readString(QStringLiteral("SkinName")), longName);
@@ -253,7 +209,7 @@ void RegistryTest::failedWritesAreNotSeenLater()
     QVERIFY(after.registry.valueExists(QStringLiteral("PodgonGlav")));
 
     after.registry.writeString(QStringLiteral("Sound"), QStringLiteral("yes"));
-    const QByteArray file = readFile(storePath());
+    const QByteArray file = contentsOf(storePath());
     QVERIFY(file.contains("Dir=C:\\\\Old"));
     QVERIFY(file.contains("PodgonGlav=yes"));
     QVERIFY(file.contains("Sound=yes"));
@@ -285,7 +241,7 @@ void RegistryTest::storeInFolderTheUserCannotWrite()
     }
     QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
     QCOMPARE(error, fileWritable ? NoError : QStringLiteral("Failed to set data for 'Help'"));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("settings.ini")});
+    QCOMPARE(namesIn(folder, QDir::Files), QStringList{QStringLiteral("settings.ini")});
     Access access;
     QCOMPARE(access.registry.valueExists(QStringLiteral("Help")), fileWritable);
     QCOMPARE(access.registry.readString(QStringLiteral("Dir")), QStringLiteral("C:\\QIP"));
@@ -300,7 +256,7 @@ void RegistryTest::writeOverDamagedStoreSucceeds()
     QCOMPARE(access.registry.readString(QStringLiteral("Dir")), QStringLiteral("C:\\QIP"));
     access.registry.writeString(QStringLiteral("Help"), QStringLiteral("yes"));
     QVERIFY(Access().registry.valueExists(QStringLiteral("Help")));
-    QVERIFY(readFile(storePath()).contains("Help=yes"));
+    QVERIFY(contentsOf(storePath()).contains("Help=yes"));
 }
 
 void RegistryTest::unusableStoreFiles_data()

@@ -3,6 +3,7 @@
 
 #include "platform/SafeFile.h"
 #include "tests/platform/OrdinaryUser.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -12,9 +13,7 @@
 #include <QTest>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,44 +24,12 @@ QString reasonFor(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
 ino_t inodeOf(const QString &path)
 {
     struct stat info {};
     ::lstat(QFile::encodeName(path).constData(), &info);
     return info.st_ino;
 }
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-// Lowers the file-size limit for the scope, as a quota or an administrator's limit would.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit lowered = m_old;
-        lowered.rlim_cur = bytes;
-        m_ok = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
-    }
-    ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_old); }
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old {};
-    bool m_ok = false;
-};
 
 } // namespace
 
@@ -71,7 +38,6 @@ class TestSafeFile : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -98,12 +64,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
-void TestSafeFile::initTestCase()
-{
-    // As the program does: a write past the size limit must fail, not end the process.
-    std::signal(SIGXFSZ, SIG_IGN);
-}
-
 void TestSafeFile::cleanup()
 {
     OrdinaryUser::unlockFolders(m_dir->path());
@@ -118,8 +78,7 @@ void TestSafeFile::init()
 
 QStringList TestSafeFile::entries() const
 {
-    return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                         QDir::Name);
+    return namesIn(m_dir->path());
 }
 
 void TestSafeFile::replacesOrCreatesTheFile_data()
@@ -195,8 +154,7 @@ void TestSafeFile::failureNamesTheReasonAndLeavesNothing()
     QVERIFY(!platform::replaceFileContents(path(target), "bytes", &reason));
     QCOMPARE(reason, reasonFor(error));
     QCOMPARE(entries(), before);
-    QCOMPARE(QDir(path(QStringLiteral("folder"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList {QStringLiteral("inside")});
+    QCOMPARE(namesIn(path(QStringLiteral("folder"))), QStringList {QStringLiteral("inside")});
 }
 
 void TestSafeFile::fileSizeLimitLeavesTheOldFileWhole()
@@ -231,8 +189,7 @@ void TestSafeFile::fullDiskLeavesTheOldFileWhole()
     QVERIFY(!platform::replaceFileContents(target, QByteArray(1024 * 1024, 'n'), &reason));
     QCOMPARE(reason, reasonFor(ENOSPC));
     QCOMPARE(contentsOf(target), old);
-    QCOMPARE(QDir(disk).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-             QStringList {QStringLiteral("current.cfg")});
+    QCOMPARE(namesIn(disk), QStringList {QStringLiteral("current.cfg")});
 }
 
 // A folder the user may not write holding a file the user may: the file is written in place.
@@ -256,7 +213,7 @@ void TestSafeFile::writesInPlaceWhenOnlyTheFileIsWritable()
     QVERIFY2(written, qPrintable(reason));
     QCOMPARE(contentsOf(target), QByteArray("[Option]\r\nDir QIP=new\r\n"));
     QCOMPARE(inodeOf(target), inode);
-    QCOMPARE(QDir(locked).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(namesIn(locked),
              QStringList {QStringLiteral("Lumeno.INI")});
 }
 

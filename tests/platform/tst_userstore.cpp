@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "tests/platform/OrdinaryUser.h"
+#include "tests/support/FileChecks.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,20 +15,6 @@
 #include <QTest>
 
 namespace {
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 const auto Open = QFileDevice::Permissions(0x7777);
 const auto Locked = QFileDevice::Permissions(0x5555);

@@ -2,12 +2,12 @@
 // the preview pages from the chosen skin package, and what a picture that cannot be read leaves.
 
 #include "tests/preview/PreviewFixture.h"
+#include "tests/skins/SkinsFixture.h"
 
-#include <QAbstractItemView>
-#include <QComboBox>
 #include <QWindow>
 
 using namespace previewFixture;
+using skinsFixture::pick;
 
 namespace {
 
@@ -50,19 +50,6 @@ QMap<QString, QImage> allPictures()
             pictures.insert(box->objectName(), pictureOf(box));
     }
     return pictures;
-}
-
-// The user opens the catalogue's list and clicks `skin`.
-void pick(const QString &skin)
-{
-    QComboBox *box = Form2->ComboBox1;
-    const int index = box->findText(skin, Qt::MatchExactly);
-    QVERIFY2(index >= 0, qPrintable(skin + QStringLiteral(" is not in the catalogue")));
-    box->showPopup();
-    QAbstractItemView *view = box->view();
-    QTRY_VERIFY(view->isVisible());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(index, 0)).center());
-    QTRY_VERIFY(!view->isVisible());
 }
 
 void pointAt(QWidget *widget)

@@ -5,6 +5,7 @@
 
 #include "app/Forms.h"
 #include "app/Unit2.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAbstractItemView>
@@ -23,18 +24,6 @@ inline QString skinsOf(const QString &root) { return root + QStringLiteral("/Ski
 inline QString stagingOf(const QString &root) { return skinsOf(root) + QLatin1Char('/') + StagingName; }
 inline QString packageOf(const QString &root, const QString &skin) { return stagingOf(root) + QLatin1Char('/') + skin; }
 
-inline QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-// The names in a folder, dot names included, sorted; empty for a missing folder.
-inline QStringList namesIn(const QString &folder, QDir::Filters filters = QDir::AllEntries)
-{
-    return QDir(folder).entryList(filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 inline QStringList sorted(QStringList list)
 {
     list.sort();
@@ -44,7 +33,7 @@ inline QStringList sorted(QStringList list)
 // The lines of a Windows-1251 text file as the description shows them, one per line break.
 inline QString descriptionOf(const QString &path)
 {
-    QString text = QStringDecoder("windows-1251").decode(bytesOf(path));
+    QString text = QStringDecoder("windows-1251").decode(contentsOf(path));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);

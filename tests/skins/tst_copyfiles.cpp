@@ -2,6 +2,7 @@
 
 #include "platform/Paths.h"
 #include "skins/CopyFiles.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -11,34 +12,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <memory>
 #include <sys/ioctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), qPrintable(path));
-}
-
-// Every name in the folder, dot names included, sorted: a temporary file left behind shows here.
-QStringList namesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // Each entry is "kind|name[|extra]": f a file holding extra (or its own name), d a folder,
 // l a link to extra.
@@ -57,27 +38,6 @@ void makeEntries(const QString &folder, const QStringList &entries)
             QVERIFY(QFile::link(extra, path));
     }
 }
-
-// Sets a resource limit and puts it back when it goes.
-class LimitGuard
-{
-public:
-    LimitGuard(int resource, rlim_t value)
-        : m_resource(resource)
-    {
-        ::getrlimit(m_resource, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = value;
-        m_ok = ::setrlimit(m_resource, &limit) == 0;
-    }
-    ~LimitGuard() { ::setrlimit(m_resource, &m_saved); }
-    bool ok() const { return m_ok; }
-
-private:
-    int m_resource;
-    rlimit m_saved{};
-    bool m_ok = false;
-};
 
 // Marks a folder so that nobody, root included, can add a name to it; clears the mark when it goes.
 class ImmutableFolder
@@ -145,19 +105,12 @@ private:
     QString source() const { return path(QStringLiteral("X")); }
     QString destination() const { return path(QStringLiteral("dst")); }
     int copyAll(bool copy = true) const { return CopyFiles(source() + QStringLiteral("\\*.*"), destination(), copy); }
-    // The copy with writes stopped at 64 KiB a file (SIGXFSZ ignored, as the program does);
+    // The copy with writes stopped at 64 KiB a file;
     // -1 when the limit cannot be set.
     int copyAllWithSizeLimit() const
     {
-        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-        int result = -1;
-        {
-            LimitGuard limit(RLIMIT_FSIZE, 64 * 1024);
-            if (limit.ok())
-                result = copyAll();
-        }
-        std::signal(SIGXFSZ, previous);
-        return result;
+        FileSizeLimit limit(64 * 1024);
+        return limit.ok() ? copyAll() : -1;
     }
 
     std::unique_ptr<QTemporaryDir> m_root;
@@ -216,7 +169,7 @@ void TestCopyFiles::copy()
     for (const QString &name : copied) {
         const QFileInfo file(destination() + QLatin1Char('/') + name);
         QVERIFY2(file.isFile() && !file.isSymLink(), qPrintable(name));
-        QCOMPARE(contentOf(file.filePath()), contentOf(source() + QLatin1Char('/') + name));
+        QCOMPARE(contentsOf(file.filePath()), contentsOf(source() + QLatin1Char('/') + name));
     }
     QCOMPARE(namesIn(source()), sourceNames);
 }
@@ -244,14 +197,14 @@ void TestCopyFiles::move()
     makeEntries(source(), sources);
     QHash<QString, QByteArray> contents;
     for (const QString &name : moved)
-        contents[name] = contentOf(source() + QLatin1Char('/') + name);
+        contents[name] = contentsOf(source() + QLatin1Char('/') + name);
 
     QCOMPARE(CopyFiles(source() + QLatin1Char('\\') + mask, destination(), false), 0);
     QCOMPARE(namesIn(destination()), moved);
     QCOMPARE(namesIn(source()), left);
     for (const QString &name : moved) {
         QVERIFY(!QFileInfo(destination() + QLatin1Char('/') + name).isSymLink());
-        QCOMPARE(contentOf(destination() + QLatin1Char('/') + name), contents.value(name));
+        QCOMPARE(contentsOf(destination() + QLatin1Char('/') + name), contents.value(name));
     }
 }
 
@@ -283,9 +236,9 @@ void TestCopyFiles::overwrite()
     QCOMPARE(namesIn(destination()), afterwards);
     const QString a = destination() + QLatin1Char('/') + afterwards.first();
     QVERIFY(!QFileInfo(a).isSymLink());
-    QCOMPARE(contentOf(a), QByteArray("new a"));
-    QCOMPARE(contentOf(destination() + QStringLiteral("/b.bmp")), QByteArray("new b"));
-    QCOMPARE(contentOf(path(QStringLiteral("outside.bmp"))), QByteArray("precious"));
+    QCOMPARE(contentsOf(a), QByteArray("new a"));
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/b.bmp")), QByteArray("new b"));
+    QCOMPARE(contentsOf(path(QStringLiteral("outside.bmp"))), QByteArray("precious"));
 }
 
 // Windows has one file for both names: the first name in the folder's order stays, the last
@@ -304,7 +257,7 @@ void TestCopyFiles::sourceNamesDifferingInLetterCaseLandOnOneFile()
     QCOMPARE(copyAll(), 0);
     const QStringList names = namesIn(destination());
     QCOMPARE(QSet<QString>(names.begin(), names.end()), (QSet<QString>{"other.gif", folderOrder.first()}));
-    QCOMPARE(contentOf(destination() + QLatin1Char('/') + folderOrder.first()), folderOrder.last().toUtf8());
+    QCOMPARE(contentsOf(destination() + QLatin1Char('/') + folderOrder.first()), folderOrder.last().toUtf8());
 }
 
 // Enough files of mixed sizes to keep every copying thread busy, one of them failing: every
@@ -325,7 +278,7 @@ void TestCopyFiles::manyFilesEachWhole()
     QVERIFY(QFileInfo(destination() + QStringLiteral("/f150.bmp")).isDir());
     for (const QString &name : expected) {
         if (name != QLatin1String("f150.bmp"))
-            QCOMPARE(contentOf(destination() + QLatin1Char('/') + name), contentOf(source() + QLatin1Char('/') + name));
+            QCOMPARE(contentsOf(destination() + QLatin1Char('/') + name), contentsOf(source() + QLatin1Char('/') + name));
     }
 }
 
@@ -361,8 +314,8 @@ void TestCopyFiles::acrossFileSystems()
 
     QCOMPARE(CopyFiles(other.path() + QStringLiteral("\\big.bin"), destination(), true), 0);
     QCOMPARE(CopyFiles(other.path() + QStringLiteral("\\small.bmp"), destination(), false), 0);
-    QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), big);
-    QCOMPARE(contentOf(destination() + QStringLiteral("/small.bmp")), QByteArray("small"));
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/big.bin")), big);
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/small.bmp")), QByteArray("small"));
     QCOMPARE(namesIn(other.path()), QStringList{"big.bin"});
     QCOMPARE(namesIn(destination()), (QStringList{"big.bin", "small.bmp"}));
 }
@@ -400,7 +353,7 @@ void TestCopyFiles::destinationIsNoFolder()
     writeFile(path(QStringLiteral("plain")), "a file");
 
     QVERIFY(CopyFiles(source() + QStringLiteral("\\*.*"), path(destinationPath), true) != 0);
-    QCOMPARE(contentOf(path(QStringLiteral("plain"))), QByteArray("a file"));
+    QCOMPARE(contentsOf(path(QStringLiteral("plain"))), QByteArray("a file"));
     QCOMPARE(namesIn(m_root->path()), (QStringList{"X", "dst", "plain"}));
 }
 
@@ -422,7 +375,7 @@ void TestCopyFiles::destinationFolderTakesNoNewFile()
 
     QVERIFY(result != 0);
     QCOMPARE(namesIn(destination()), QStringList{"a.bmp"});
-    QCOMPARE(contentOf(destination() + QStringLiteral("/a.bmp")), QByteArray("new a"));
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/a.bmp")), QByteArray("new a"));
 }
 
 // Written in place, a file is still either replaced whole or left as it was.
@@ -437,7 +390,7 @@ void TestCopyFiles::inPlaceCopyOverTheSizeLimitLeavesTheOldFileWhole()
 
     QVERIFY(copyAllWithSizeLimit() > 0);
     QCOMPARE(namesIn(destination()), QStringList{"big.bin"});
-    QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
 }
 
 void TestCopyFiles::fileSizeLimitHitInTheMiddleOfAFile()
@@ -449,9 +402,9 @@ void TestCopyFiles::fileSizeLimitHitInTheMiddleOfAFile()
 
     QVERIFY(copyAllWithSizeLimit() > 0);
     QCOMPARE(namesIn(destination()), (QStringList{"a.bmp", "big.bin", "c.bmp"}));
-    QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
-    QCOMPARE(contentOf(destination() + QStringLiteral("/a.bmp")), QByteArray("a.bmp"));
-    QCOMPARE(contentOf(destination() + QStringLiteral("/c.bmp")), QByteArray("c.bmp"));
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/a.bmp")), QByteArray("a.bmp"));
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/c.bmp")), QByteArray("c.bmp"));
 }
 
 void TestCopyFiles::diskFullInTheMiddleOfAFile()
@@ -465,7 +418,7 @@ void TestCopyFiles::diskFullInTheMiddleOfAFile()
 
     QVERIFY(copyAll() != 0);
     QCOMPARE(namesIn(destination()), QStringList{"big.bin"});
-    QCOMPARE(contentOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
 }
 
 void TestCopyFiles::destinationNameIsAFolder()
@@ -476,8 +429,8 @@ void TestCopyFiles::destinationNameIsAFolder()
     QVERIFY(copyAll() != 0);
     QCOMPARE(namesIn(destination()), (QStringList{"a.bmp", "b.bmp"}));
     QVERIFY(QFileInfo(destination() + QStringLiteral("/a.bmp")).isDir());
-    QCOMPARE(contentOf(destination() + QStringLiteral("/a.bmp/inside.bmp")), QByteArray("kept"));
-    QCOMPARE(contentOf(destination() + QStringLiteral("/b.bmp")), QByteArray("b.bmp"));
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/a.bmp/inside.bmp")), QByteArray("kept"));
+    QCOMPARE(contentsOf(destination() + QStringLiteral("/b.bmp")), QByteArray("b.bmp"));
 }
 
 QTEST_GUILESS_MAIN(TestCopyFiles)

@@ -183,7 +183,7 @@ void InstallTest::installChosenSkin()
     QCOMPARE(m_env->dialogs().texts(), allDone(skin));
     QCOMPARE(m_env->dialogs().texts(Box::Message).size(), 4);
     QCOMPARE(m_env->sounds(), sound ? QStringList{DataPath::Click} : QStringList());
-    QCOMPARE(bytesOf(skinsOf(m_root) + QStringLiteral("/current.cfg")), activation ? ansi(skin + QStringLiteral("\r\n1\r\n")) : earlierCfg);
+    QCOMPARE(contentsOf(skinsOf(m_root) + QStringLiteral("/current.cfg")), activation ? ansi(skin + QStringLiteral("\r\n1\r\n")) : earlierCfg);
 
     // The tree: base images and the package's top-level files, the stock smilies, no sub-folder of the package.
     QCOMPARE(sorted(namesIn(installed(skin))), expectedSkinFiles(skin, true));
@@ -191,12 +191,12 @@ void InstallTest::installChosenSkin()
     QCOMPARE(namesIn(installed(skin) + QStringLiteral("/Smilies/Animated")), namesIn(skinsOf(m_root) + QStringLiteral("/ICQ5/Smilies/Animated")));
     QCOMPARE(namesIn(installed(skin) + QStringLiteral("/Smilies/Static")), namesIn(skinsOf(m_root) + QStringLiteral("/ICQ5/Smilies/Static")));
     // A package file named like a base image replaces it.
-    const QByteArray packageClbg = bytesOf(packageOf(m_root, skin) + QStringLiteral("/clbg.bmp"));
-    QVERIFY(packageClbg != bytesOf(m_env->dataFolder() + QStringLiteral("/res/clbg.bmp")));
-    QCOMPARE(bytesOf(installed(skin) + QStringLiteral("/clbg.bmp")), packageClbg);
-    QCOMPARE(bytesOf(installed(skin) + QStringLiteral("/menubg.bmp")), bytesOf(m_env->dataFolder() + QStringLiteral("/res/menubg.bmp")));
-    QCOMPARE(bytesOf(installed(skin) + QStringLiteral("/Smilies/Animated/wink.gif")),
-             bytesOf(skinsOf(m_root) + QStringLiteral("/ICQ5/Smilies/Animated/wink.gif")));
+    const QByteArray packageClbg = contentsOf(packageOf(m_root, skin) + QStringLiteral("/clbg.bmp"));
+    QVERIFY(packageClbg != contentsOf(m_env->dataFolder() + QStringLiteral("/res/clbg.bmp")));
+    QCOMPARE(contentsOf(installed(skin) + QStringLiteral("/clbg.bmp")), packageClbg);
+    QCOMPARE(contentsOf(installed(skin) + QStringLiteral("/menubg.bmp")), contentsOf(m_env->dataFolder() + QStringLiteral("/res/menubg.bmp")));
+    QCOMPARE(contentsOf(installed(skin) + QStringLiteral("/Smilies/Animated/wink.gif")),
+             contentsOf(skinsOf(m_root) + QStringLiteral("/ICQ5/Smilies/Animated/wink.gif")));
     QVERIFY(QFileInfo::exists(packageOf(m_root, skin) + QStringLiteral("/clbg.bmp"))); // copied, not moved
 
     // Progress while the boxes are open, and the display once it is over.
@@ -293,7 +293,7 @@ void InstallTest::currentCfgFromRecordOrName()
     clickInstall();
 
     QCOMPARE(m_env->dialogs().texts(), allDone(shown));
-    QCOMPARE(bytesOf(skinsOf(m_root) + QStringLiteral("/current.cfg")), cfg);
+    QCOMPARE(contentsOf(skinsOf(m_root) + QStringLiteral("/current.cfg")), cfg);
 }
 
 void InstallTest::currentCfgCannotBeWritten_data()
@@ -390,9 +390,9 @@ void InstallTest::installTwiceOverwrites()
     clickInstall();
 
     QCOMPARE(m_env->dialogs().texts(), allDone(QStringLiteral("Ember.VX")));
-    QCOMPARE(bytesOf(installed(QStringLiteral("Ember.VX")) + QStringLiteral("/clbg.bmp")),
-             bytesOf(packageOf(m_root, QStringLiteral("Ember.VX")) + QStringLiteral("/clbg.bmp")));
-    QCOMPARE(bytesOf(installed(QStringLiteral("Ember.VX")) + QStringLiteral("/earlier.txt")), QByteArray("earlier"));
+    QCOMPARE(contentsOf(installed(QStringLiteral("Ember.VX")) + QStringLiteral("/clbg.bmp")),
+             contentsOf(packageOf(m_root, QStringLiteral("Ember.VX")) + QStringLiteral("/clbg.bmp")));
+    QCOMPARE(contentsOf(installed(QStringLiteral("Ember.VX")) + QStringLiteral("/earlier.txt")), QByteArray("earlier"));
 }
 
 void InstallTest::typedNameInstalls()
@@ -439,7 +439,7 @@ void InstallTest::tenThousandFilePackage()
     QCOMPARE(m_env->dialogs().texts(), allDone(QStringLiteral("Many.VX")));
     QCOMPARE(namesIn(installed(QStringLiteral("Many.VX")), QDir::Files).size(),
              10000 + namesIn(m_env->dataFolder() + QStringLiteral("/res"), QDir::Files).size());
-    QCOMPARE(bytesOf(installed(QStringLiteral("Many.VX")) + QStringLiteral("/file09999.bmp")), QByteArray("9999"));
+    QCOMPARE(contentsOf(installed(QStringLiteral("Many.VX")) + QStringLiteral("/file09999.bmp")), QByteArray("9999"));
 }
 
 QTEST_MAIN(InstallTest)

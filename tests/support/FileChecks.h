@@ -3,10 +3,16 @@
 #include "platform/Error.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTest>
+
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 // Small checks shared by the file tests.
 
@@ -17,11 +23,20 @@ inline QByteArray contentsOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
+// Writes a file whole, making its folder first.
 inline void writeFile(const QString &path, const QByteArray &bytes)
 {
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Every name in a folder, dot names included, sorted: a temporary file left behind shows here.
+// Empty for a missing folder.
+inline QStringList namesIn(const QString &folder, QDir::Filters filters = QDir::AllEntries)
+{
+    return QDir(folder).entryList(filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // The message of the platform error `operation` raises, or "<no error>".
@@ -34,3 +49,33 @@ inline QString errorOf(const std::function<void()> &operation)
     }
     return QStringLiteral("<no error>");
 }
+
+// Lowers the file-size limit for the scope, as a quota or an administrator's limit would. A write
+// past it fails with EFBIG: SIGXFSZ is ignored meanwhile, as the program ignores it. Log nothing
+// while it holds: the test's own output may be a file.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_oldSignal(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit lowered = m_old;
+        lowered.rlim_cur = bytes;
+        m_ok = ::setrlimit(RLIMIT_FSIZE, &lowered) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool ok() const { return m_ok; }
+
+private:
+    void (*m_oldSignal)(int);
+    rlimit m_old{};
+    bool m_ok = false;
+};
