@@ -46,6 +46,8 @@ void TForm2::FormCreate()
             // Setting the text from code is no selection: ComboBox1Change does not run.
             ComboBox1->setEditText(key.read(SettingsValue::SkinName));
             // A stored name that could lead outside the staging folder is never used to read a file.
+            // A refused name or an unreadable description raises here and ends start-up: the
+            // steps below are not taken.
             requireUsableSkinName(ComboBox1->currentText());
             Memo1->setPlainText(readSkinDescription(key.read(SettingsValue::Dir), ComboBox1->currentText()));
         }

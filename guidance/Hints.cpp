@@ -33,13 +33,8 @@ void showButtonHint(TForm2 *form, const QString &cue, const QString &text)
 
 void TForm2::showHint(const QString &heading, const QString &text)
 {
-    Image7->show();
-    Label2->show();
     Label2->setText(heading);
-    Label8->setText(text);
-    // Restarting the timer counts the 30 s from this hint.
-    Timer2->stop();
-    Timer2->start();
+    showHintKeepingHeading(text);
 }
 
 void TForm2::showHintKeepingHeading(const QString &text)
@@ -47,8 +42,7 @@ void TForm2::showHintKeepingHeading(const QString &text)
     Image7->show();
     Label2->show();
     Label8->setText(text);
-    Timer2->stop();
-    Timer2->start();
+    Timer2->start(); // restarted: the 30 s count from this hint
 }
 
 void TForm2::Timer2Timer()

@@ -1,5 +1,7 @@
 // The settings page: three switches, each a pair of buttons of which one shows. The setting
-// is written first, so a write that fails leaves the pair as it was.
+// is changed first, so switching on with a store that cannot be written raises its error and
+// leaves the pair as it was. Switching off deletes the value, and the store's delete reports
+// nothing: if it cannot be made, the pair turns anyway and the value is back at the next start.
 
 #include "app/Unit2.h"
 

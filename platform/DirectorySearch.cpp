@@ -50,6 +50,15 @@ bool wildcardMatch(std::basic_string_view<Char> mask, std::basic_string_view<Cha
     return m == mask.size();
 }
 
+// As wildcardMatch; a mask ending in ".*" also takes the name without an extension.
+template <typename Char, typename Fold>
+bool maskMatch(std::basic_string_view<Char> mask, std::basic_string_view<Char> name, Fold fold)
+{
+    constexpr Char anyExtension[] = {Char('.'), Char('*'), Char(0)};
+    return wildcardMatch(mask, name, fold)
+        || (mask.ends_with(anyExtension) && wildcardMatch(mask.substr(0, mask.size() - 2), name, fold));
+}
+
 char16_t foldUtf16(char16_t c)
 {
     return char16_t(QChar::toCaseFolded(char32_t(c)));
@@ -71,17 +80,15 @@ WildcardMask::WildcardMask(const QString &mask)
 {
     const QString folded = mask.toCaseFolded();
     m_folded = std::u16string(QStringView(folded).utf16(), size_t(folded.size()));
-    if (isAscii(folded.toStdString()))
-        m_asciiFolded = folded.toStdString();
+    const std::string narrow = folded.toStdString();
+    if (isAscii(narrow))
+        m_asciiFolded = narrow;
 }
 
 bool WildcardMask::matches(const QString &name) const
 {
     const std::u16string_view text(QStringView(name).utf16(), size_t(name.size()));
-    const std::u16string_view mask(m_folded);
-    // A mask ending in ".*" also takes the name without an extension.
-    return wildcardMatch(mask, text, foldUtf16)
-        || (mask.ends_with(u".*") && wildcardMatch(mask.substr(0, mask.size() - 2), text, foldUtf16));
+    return maskMatch(std::u16string_view(m_folded), text, foldUtf16);
 }
 
 bool WildcardMask::matches(const char *nativeName) const
@@ -89,9 +96,7 @@ bool WildcardMask::matches(const char *nativeName) const
     const std::string_view text(nativeName);
     if (m_asciiFolded.empty() || !isAscii(text))
         return matches(QFile::decodeName(nativeName));
-    const std::string_view mask(m_asciiFolded);
-    return wildcardMatch(mask, text, foldAscii)
-        || (mask.ends_with(".*") && wildcardMatch(mask.substr(0, mask.size() - 2), text, foldAscii));
+    return maskMatch(std::string_view(m_asciiFolded), text, foldAscii);
 }
 
 } // namespace detail

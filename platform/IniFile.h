@@ -14,8 +14,6 @@ public:
     // `fileName` is a program path. Opening touches nothing and cannot fail.
     explicit IniFile(QString fileName);
 
-    const QString &fileName() const { return m_fileName; }
-
     // The value, or `defaultValue` when the file, the section or the key is missing or the
     // file cannot be read.
     QString readString(const QString &section, const QString &key, const QString &defaultValue) const;

@@ -141,7 +141,6 @@ bool Registry::openKey(const QString &keyPath, bool canCreate)
     m_store = std::make_unique<QSettings>(g_storeFile, QSettings::IniFormat);
     m_group = QString(keyPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
 #endif
-    m_usable = true;
     if (!canCreate) {
         // Without creation the key must already hold something.
         const QStringList keys = m_store->allKeys();
@@ -149,19 +148,18 @@ bool Registry::openKey(const QString &keyPath, bool canCreate)
         if (std::none_of(keys.begin(), keys.end(), [&](const QString &key) { return key.startsWith(prefix); }))
             closeKey();
     }
-    return m_usable;
+    return m_store != nullptr;
 }
 
 void Registry::closeKey()
 {
     m_store.reset();
     m_group.clear();
-    m_usable = false;
 }
 
 bool Registry::valueExists(const QString &name) const
 {
-    return m_usable && m_store->contains(valueKey(name));
+    return m_store && m_store->contains(valueKey(name));
 }
 
 QString Registry::readString(const QString &name) const
@@ -176,7 +174,7 @@ QString Registry::readString(const QString &name) const
 
 void Registry::writeString(const QString &name, const QString &value)
 {
-    if (!m_usable || !store(name, value))
+    if (!m_store || !store(name, value))
         throw Error(QStringLiteral("Failed to set data for '%1'").arg(name));
 }
 

@@ -45,9 +45,8 @@ private:
     // Writes (or with no value removes) one value; false, with nothing changed, when it fails.
     bool store(const QString &name, const std::optional<QVariant> &value);
 
-    std::unique_ptr<QSettings> m_store;
+    std::unique_ptr<QSettings> m_store; // none while the key is not open
     QString m_group;
-    bool m_usable = false;
 };
 
 } // namespace platform

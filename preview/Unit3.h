@@ -4,8 +4,8 @@
 
 #include <QWidget>
 
-// The preview chooser: a small fixed dialog whose buttons dress one of the main window's
-// preview pages in the chosen skin's pictures and bring that page to the front.
+// The preview chooser: a small fixed dialog whose buttons bring one of the main window's preview
+// pages to the front, the first two dressing it in the chosen skin's pictures first.
 class TForm3 : public QWidget, public Ui::TForm3
 {
     Q_OBJECT

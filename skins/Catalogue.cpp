@@ -6,10 +6,16 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 
-void FillSkinCatalogue(QComboBox *catalogue, const QString &qipRoot, bool clearFirst)
+QStringList usableSkinPackages(const QString &qipRoot)
 {
     QStringList packages = platform::findEntries(SkinPath::packageMask(qipRoot));
     packages.removeIf([](const QString &name) { return !isUsableSkinName(name); });
+    return packages;
+}
+
+void FillSkinCatalogue(QComboBox *catalogue, const QString &qipRoot, bool clearFirst)
+{
+    const QStringList packages = usableSkinPackages(qipRoot);
 
     // Clearing empties the text field and the first entry added to an empty list replaces it,
     // so the skin name is put back; the list is filled in one go, without a change signal.

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QComboBox;
 
-// Lists the skin packages in the staging folder of `qipRoot` (the mask "*.VX", any letter
-// case, folders and plain files alike, hidden entries skipped) into `catalogue`'s list, in the
-// order the search yields them; names that could leave the skin folder are left out. With
-// `clearFirst` the list is emptied first; the text field keeps its text either way. Reports
-// nothing: a missing or unreadable staging folder gives an empty list.
+// The skin packages in the staging folder of `qipRoot`: the mask "*.VX", any letter case,
+// folders and plain files alike, hidden entries skipped, in the order the search yields them;
+// names that could leave the skin folder are left out. Empty for a missing or unreadable folder.
+QStringList usableSkinPackages(const QString &qipRoot);
+
+// Lists usableSkinPackages(qipRoot) into `catalogue`'s list. With `clearFirst` the list is
+// emptied first; the text field keeps its text either way. Reports nothing.
 void FillSkinCatalogue(QComboBox *catalogue, const QString &qipRoot, bool clearFirst);

@@ -7,4 +7,4 @@
 // out; with `copy` false the files are moved. 0 when everything was copied, non-zero otherwise
 // (a missing source or destination folder, a mask matching no file, a file that could not be
 // written). Nothing is shown or raised.
-int CopyFiles(QString sourceMask, QString destination, bool copy);
+int CopyFiles(const QString &sourceMask, const QString &destination, bool copy);

@@ -11,19 +11,11 @@
 #include "skins/Catalogue.h"
 #include "skins/SkinPaths.h"
 
-#include <algorithm>
-
 namespace {
 
 // The dialog starts here when the folder exists, never at the stored root.
 const QString DialogStartFolder = QStringLiteral("c:\\Program Files\\QIP");
 const QString Prompt = QStringLiteral("!Выбор тут!");
-
-bool hasPackages(const QString &root)
-{
-    const QStringList entries = platform::findEntries(SkinPath::packageMask(root));
-    return std::any_of(entries.cbegin(), entries.cend(), isUsableSkinName);
-}
 
 } // namespace
 
@@ -39,8 +31,8 @@ void TForm2::Button1Click()
     QString folder;
     const QString caption = changing ? QStringLiteral("Укажите новый путь к корневому каталогу QIP'а")
                                      : QStringLiteral("Укажите путь к корневому каталогу QIP'а");
-    // Cancelling leaves everything as it was: storing the shown text again would turn the
-    // no-root notice into a root, or forget the chosen skin for nothing.
+    // Cancelling leaves the root, the stored skin and the list as they were: storing the shown
+    // text again would turn the no-root notice into a root, or forget the chosen skin for nothing.
     if (!platform::selectDirectory(caption, DialogStartFolder, folder))
         return;
     Edit1->setText(folder);
@@ -50,7 +42,7 @@ void TForm2::Button1Click()
     platform::createDir(SkinPath::stagingFolder(Edit1->text()));
     ComboBox1->setEnabled(true);
     // SkinName was just deleted, so on a change the text field empties.
-    if (hasPackages(Edit1->text()))
+    if (!usableSkinPackages(Edit1->text()).isEmpty())
         ComboBox1->setEditText(changing ? key.read(SettingsValue::SkinName) : Prompt);
 
     {
