@@ -1,7 +1,8 @@
 #include "platform/SafeFile.h"
 
+#include "platform/FileWrites.h"
+
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -19,20 +20,6 @@
 namespace platform {
 
 namespace {
-
-int writeAll(int fd, QByteArrayView bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::pwrite(fd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : EIO;
-        done += written;
-    }
-    return 0;
-}
 
 int flushAndClose(int fd, int error)
 {
@@ -56,29 +43,16 @@ bool isRegularFile(const QByteArray &path, struct stat *info)
     return ::lstat(path.constData(), info) == 0 && S_ISREG(info->st_mode);
 }
 
-// A new file with a name of its own beside the target (O_EXCL: never an existing file or link).
-int createTemporary(const QByteArray &folder, QByteArray *name)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = folder + "/.replace-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd = ::open(name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-    errno = EEXIST;
-    return -1;
-}
-
 int replaceByRename(const QByteArray &target, QByteArrayView bytes)
 {
     QByteArray temporary;
-    const int fd = createTemporary(folderOf(target), &temporary);
+    const int fd = detail::createTemporary(AT_FDCWD, folderOf(target) + '/', &temporary);
     if (fd < 0)
         return errno;
     struct stat old;
     if (isRegularFile(target, &old))
         ::fchmod(fd, old.st_mode & 07777); // a replaced file keeps its permissions
-    int error = flushAndClose(fd, writeAll(fd, bytes));
+    int error = flushAndClose(fd, detail::writeAll(fd, bytes));
     // rename() replaces a link standing at the target's name, never what it points to.
     if (!error && ::rename(temporary.constData(), target.constData()) != 0)
         error = errno;
@@ -92,13 +66,9 @@ int writeInPlace(const QByteArray &target, QByteArrayView bytes)
     const int fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno;
-    // Claim the space first, so that a full disk or a file-size limit stops the write before
-    // the old contents are touched. File systems without fallocate go on unprotected.
-    int error = bytes.isEmpty() || ::fallocate(fd, 0, 0, off_t(bytes.size())) == 0 ? 0 : errno;
-    if (error == EOPNOTSUPP)
-        error = 0;
+    int error = detail::claimSpace(fd, off_t(bytes.size()));
     if (!error)
-        error = writeAll(fd, bytes);
+        error = detail::writeAll(fd, bytes);
     if (!error && ::ftruncate(fd, off_t(bytes.size())) != 0)
         error = errno;
     return flushAndClose(fd, error);

@@ -1,5 +1,6 @@
 #include "platform/DirectorySearch.h"
 #include "platform/FileSystem.h"
+#include "platform/FileWrites.h"
 #include "platform/Paths.h"
 
 #include <QByteArray>
@@ -135,11 +136,11 @@ ssize_t transfer(Transfer how, int in, int out, size_t count, std::vector<char> 
         break;
     }
     const ssize_t got = ::read(in, buffer.data(), std::min(count, buffer.size()));
-    for (ssize_t written = 0; written < got;) {
-        const ssize_t n = ::write(out, buffer.data() + written, size_t(got - written));
-        if (n < 0 && errno != EINTR)
-            return -1; // the bytes read are lost, but the copy fails anyway
-        written += std::max<ssize_t>(n, 0);
+    if (got > 0) {
+        if (const int error = detail::writeAll(out, QByteArrayView(buffer.data(), got))) {
+            errno = error; // the bytes read are lost, but the copy fails anyway
+            return -1;
+        }
     }
     return got;
 }
@@ -176,18 +177,6 @@ int copyContent(int in, int out, off_t size)
     return 0;
 }
 
-// A new file beside the destination, with a name nobody else uses.
-int createTemporary(int folder, QByteArray &name)
-{
-    static std::atomic<unsigned> counter{0};
-    for (;;) {
-        name = ".lumeno-copy-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(counter++);
-        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
-    }
-}
-
 // Where the folder takes no new file but the file at `target` may be written, it is written in
 // place, as the folder allows nothing else - never through a link. 0, or the system's error number.
 int writeInPlace(int in, off_t size, int destinationFolder, const QByteArray &target)
@@ -197,10 +186,8 @@ int writeInPlace(int in, off_t size, int destinationFolder, const QByteArray &ta
         return errno;
     struct stat st;
     int error = ::fstat(out, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
-    // Claim the space first, so that a full disk or a file-size limit stops the copy before
-    // the old content is touched. File systems without fallocate go on unprotected.
-    if (error == 0 && size > 0 && ::fallocate(out, 0, 0, size) != 0 && errno != EOPNOTSUPP)
-        error = errno;
+    if (error == 0)
+        error = detail::claimSpace(out, size);
     if (error == 0)
         error = copyContent(in, out, size);
     const off_t written = ::lseek(out, 0, SEEK_CUR);
@@ -222,7 +209,7 @@ int replaceWith(int in, int destinationFolder, const QByteArray &target)
     if (!S_ISREG(st.st_mode))
         return EINVAL;
     QByteArray temporary;
-    const int out = createTemporary(destinationFolder, temporary);
+    const int out = detail::createTemporary(destinationFolder, QByteArray(), &temporary);
     if (out < 0) {
         const int error = errno;
         const bool folderClosed = error == EACCES || error == EPERM;
