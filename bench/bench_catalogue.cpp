@@ -81,7 +81,7 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
 
     QTemporaryDir root;
-    const QString staging = root.path() + QStringLiteral("/Skins/Для установки через Lumeno");
+    const QString staging = root.path() + QStringLiteral("/Skins/") + SkinPath::StagingFolderName;
     QDir().mkpath(staging);
     for (int i = 0; i < Packages; ++i)
         QDir().mkdir(staging + QStringLiteral("/Skin %1.VX").arg(i));

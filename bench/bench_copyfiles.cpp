@@ -189,6 +189,11 @@ int main(int argc, char **argv)
                                                    [&] { return timedCall(source, destination); }},
                                                   runs, prepare);
             const Timing &cpTime = timings.at(0), &ours = timings.at(1), &inProcess = timings.at(2);
+            if (cpTime.wall < 0 || ours.wall < 0 || inProcess.wall < 0) {
+                std::printf("%-13s %-12s failed: a copy did not succeed\n", set.label,
+                            holdsFiles ? "holds files" : "empty");
+                return 1;
+            }
             std::printf("%-13s %-12s %9.1f %9.1f %6.2f   %9.1f %9.1f   %9.1f %9.1f\n", set.label,
                         holdsFiles ? "holds files" : "empty", cpTime.wall, ours.wall, ours.wall / cpTime.wall, cpTime.cpu,
                         ours.cpu, inProcess.wall, inProcess.cpu);

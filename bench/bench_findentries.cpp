@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <functional>
@@ -41,8 +42,12 @@ std::vector<std::string> bareSearch(const QByteArray &folder, const char *mask, 
         if (readAttribute) {
             char value[256];
             const std::string path = folder.toStdString() + '/' + entry->d_name;
-            if (::getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value) > 0 && value[2] == '2')
-                continue;
+            const ssize_t size = ::getxattr(path.c_str(), "user.DOSATTRIB", value, sizeof value - 1);
+            if (size > 0) {
+                value[size] = '\0';
+                if ((std::strtoul(value, nullptr, 16) & 0x6) != 0)
+                    continue; // hidden or system, as the program reads the mark
+            }
         }
         names.emplace_back(entry->d_name);
     }

@@ -10,6 +10,7 @@
 #include "platform/ImageBox.h"
 #include "preview/Unit3.h"
 #include "settings/SettingsKey.h"
+#include "skins/SkinPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -44,7 +45,8 @@ protected:
     }
 };
 
-void writeSkin(const QString &root)
+// A package with one huge contact-list picture; the picture's path.
+QString writeSkin(const QString &root)
 {
     QImage image(Side, Side, QImage::Format_RGB888);
     QPainter painter(&image);
@@ -53,13 +55,14 @@ void writeSkin(const QString &root)
     gradient.setColorAt(1, QColor(250, 210, 90));
     painter.fillRect(image.rect(), gradient);
     painter.end();
-    const QString package = root + QStringLiteral("/Skins/Для установки через Lumeno/Huge.VX");
+    const QString package = root + QStringLiteral("/Skins/") + SkinPath::StagingFolderName + QStringLiteral("/Huge.VX");
     QDir().mkpath(package);
     image.save(package + QStringLiteral("/clbg.bmp"), "BMP");
+    return package + QStringLiteral("/clbg.bmp");
 }
 
 // One click, timed until the event loop has painted the picture (the click runs the handler,
-// the paint follows in the same turn of the loop).
+// the paint follows in the same turn of the loop); -1 when nothing was painted.
 double clickUntilPainted()
 {
     Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);
@@ -70,18 +73,22 @@ double clickUntilPainted()
     QTest::mouseClick(Form3->Button1, Qt::LeftButton);
     while (!watch.painted && timer.elapsed() < 10000)
         QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
+    return watch.painted ? double(timer.nsecsElapsed()) / 1e6 : -1;
 }
 
-void measure(const char *label, int runs)
+bool measure(const char *label, int runs)
 {
     std::vector<double> times;
-    for (int run = 0; run < runs; ++run)
+    for (int run = 0; run < runs; ++run) {
         times.push_back(clickUntilPainted());
+        if (times.back() < 0)
+            return false;
+    }
     const double first = times.front();
     std::sort(times.begin(), times.end());
     std::printf("%-10s first %7.1f ms   median %7.1f ms   slowest %7.1f ms   (%d clicks)\n", label, first,
                 times[times.size() / 2], times.back(), runs);
+    return true;
 }
 
 } // namespace
@@ -94,7 +101,7 @@ int main(int argc, char *argv[])
     {
         TestEnvironment env;
         const QString root = env.copyDemoQip();
-        writeSkin(root);
+        const QString picture = writeSkin(root);
         env.setSetting(SettingsValue::Dir, root);
         createForms();
         Form2->show();
@@ -109,14 +116,16 @@ int main(int argc, char *argv[])
 
         std::printf("%d x %d 24-bit BMP (%.1f MB) into the contact list (%d x %d), click to painted (%s)\n", Side,
                     Side,
-                    double(QFileInfo(root + QStringLiteral("/Skins/Для установки через Lumeno/Huge.VX/clbg.bmp")).size())
-                        / 1e6,
+                    double(QFileInfo(picture).size()) / 1e6,
                     Form2->Image10->width(), Form2->Image10->height(), qPrintable(QGuiApplication::platformName()));
-        measure("natural", runs);
-        Form2->Button16->click();
-        measure("stretched", runs);
-        if (!env.dialogs().boxes().isEmpty())
-            std::printf("box shown: %s\n", qPrintable(env.dialogs().boxes().first().text));
+        const bool painted = measure("natural", runs) && (Form2->Button16->click(), measure("stretched", runs));
+        if (!painted) {
+            const auto &boxes = env.dialogs().boxes();
+            std::fprintf(stderr, "the picture was not shown%s%s\n", boxes.isEmpty() ? "" : ": ",
+                         boxes.isEmpty() ? "" : qPrintable(boxes.first().text));
+            destroyForms();
+            return 1;
+        }
         destroyForms();
     }
     return 0;
