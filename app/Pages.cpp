@@ -4,7 +4,6 @@
 
 #include "platform/Handlers.h"
 #include "settings/DataPaths.h"
-#include "settings/SettingsKey.h"
 
 #include <QTabBar>
 #include <QTimer>
@@ -50,10 +49,7 @@ void TForm2::closePage(QWidget *page)
 
 void TForm2::Button4Click()
 {
-    {
-        SettingsKey key;
-        playCue(key, DataPath::Click);
-    }
+    playCue(DataPath::Click);
     openPage(TabSheet2);
 }
 

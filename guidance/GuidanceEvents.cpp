@@ -5,7 +5,6 @@
 #include "platform/Events.h"
 #include "platform/Handlers.h"
 #include "settings/DataPaths.h"
-#include "settings/SettingsKey.h"
 
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -41,10 +40,7 @@ void TForm2::bindGuidanceEvents()
     const QList<QWidget *> cueOnly{Button7, Button8, Button9, Button10, Button11, Button12,
                                    Button13, Button14, Button15, BitBtn8};
     for (QWidget *button : cueOnly) {
-        platform::onMouseEnter(button, [] {
-            const SettingsKey key;
-            playCue(key, DataPath::Deployment);
-        });
+        platform::onMouseEnter(button, [] { playCue(DataPath::Deployment); });
     }
 
     platform::onSignal(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });

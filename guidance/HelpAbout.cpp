@@ -5,20 +5,17 @@
 #include "guidance/Unit4.h"
 #include "platform/Desktop.h"
 #include "settings/DataPaths.h"
-#include "settings/SettingsKey.h"
 
 void TForm2::Button5Click()
 {
-    SettingsKey key;
-    playCue(key, DataPath::Click);
+    playCue(DataPath::Click);
     // The desktop's help viewer runs on its own; whether it could open the file is its affair.
     platform::openWithDesktop(DataPath::HelpFile);
 }
 
 void TForm2::Button6Click()
 {
-    SettingsKey key;
-    playCue(key, DataPath::Click);
+    playCue(DataPath::Click);
     // Modeless: the main window stays usable, and a second press only brings the box forward.
     Form4->show();
     Form4->raise();

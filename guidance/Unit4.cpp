@@ -6,7 +6,6 @@
 #include "platform/Events.h"
 #include "platform/Handlers.h"
 #include "settings/DataPaths.h"
-#include "settings/SettingsKey.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -87,8 +86,7 @@ void TForm4::OKButtonClick()
 
 void TForm4::OKButtonMouseEnter()
 {
-    SettingsKey key;
-    playCue(key, DataPath::Deployment);
+    playCue(DataPath::Deployment);
 }
 
 void TForm4::Shape1MouseDown(QMouseEvent *event) { dragWindow(event); }

@@ -4,32 +4,12 @@
 #include "platform/ImageBox.h"
 #include "preview/Unit3.h"
 #include "settings/DataPaths.h"
-#include "settings/SettingsKey.h"
 #include "skins/SkinNameCheck.h"
 #include "skins/SkinPaths.h"
 
-namespace {
-
-void playPointerCue()
-{
-    SettingsKey key;
-    playCue(key, DataPath::Deployment);
-}
-
-void playPageCue()
-{
-    SettingsKey key;
-    playCue(key, DataPath::Transition);
-}
-
-} // namespace
-
 void TForm2::Button3Click()
 {
-    {
-        SettingsKey key;
-        playCue(key, DataPath::Click);
-    }
+    playCue(DataPath::Click);
     // Modeless: the main window stays usable, and a second click only brings it forward.
     Form3->show();
     Form3->raise();
@@ -46,14 +26,14 @@ void TForm2::loadSkinPicture(platform::ImageBox *image, const QString &fileName)
 
 void TForm3::Button1Click()
 {
-    playPageCue();
+    playCue(DataPath::Transition);
     Form2->loadSkinPicture(Form2->Image10, QStringLiteral("\\clbg.bmp"));
     Form2->openPage(Form2->TabSheet3);
 }
 
 void TForm3::Button2Click()
 {
-    playPageCue();
+    playCue(DataPath::Transition);
     Form2->loadSkinPicture(Form2->Image15, QStringLiteral("\\msgbg.bmp"));
     Form2->Image18->setPicture(Form2->Image15->picture()); // the same file, read once
     Form2->openPage(Form2->TabSheet4);
@@ -62,21 +42,21 @@ void TForm3::Button2Click()
 void TForm3::Button3Click()
 {
     // The other windows' pictures are loaded one at a time by right-clicking them.
-    playPageCue();
+    playCue(DataPath::Transition);
     Form2->openPage(Form2->TabSheet5);
 }
 
 void TForm3::Button1MouseEnter()
 {
-    playPointerCue();
+    playCue(DataPath::Deployment);
 }
 
 void TForm3::Button2MouseEnter()
 {
-    playPointerCue();
+    playCue(DataPath::Deployment);
 }
 
 void TForm3::Button3MouseEnter()
 {
-    playPointerCue();
+    playCue(DataPath::Deployment);
 }

@@ -16,3 +16,9 @@ void playCue(const SettingsKey &key, const QString &path)
     if (key.exists(SettingsValue::Sound))
         platform::playSound(path);
 }
+
+void playCue(const QString &path)
+{
+    const SettingsKey key;
+    playCue(key, path);
+}

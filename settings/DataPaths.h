@@ -26,3 +26,5 @@ void registerProgramLocations();
 
 // A sound cue: plays `path` while the value Sound exists under the open settings key.
 void playCue(const SettingsKey &key, const QString &path);
+// The same, for a handler that opens the settings key for the cue alone.
+void playCue(const QString &path);
