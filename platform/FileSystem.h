@@ -18,7 +18,9 @@ QStringList findEntries(const QString &maskPath);
 // The shell's flat wildcard copy (or move, when `copy` is false): every regular file matching
 // the mask in `fromMask` (a program path ending in a mask such as "*.*") into the folder `toFolder`,
 // overwriting without asking, sub-folders neither copied nor entered. Each destination file is
-// replaced whole; a link at a destination name is replaced, never written through. 0 when
+// replaced whole; a link at a destination name is replaced, never written through. The files
+// are not flushed to the disk one by one (a skin is thousands of files): across a crash the
+// file system's own care for files replaced by renaming decides. 0 when
 // everything was done, non-zero when any of it failed.
 // - Links to files count as files: their content is copied (a moved link is copied, then removed).
 // - A file of the same name in another letter case is overwritten, as on Windows.
