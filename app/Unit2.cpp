@@ -4,6 +4,7 @@
 #include "app/Placement.h"
 #include "app/Unit1.h"
 #include "platform/Handlers.h"
+#include "skins/SkinActions.h"
 
 #include <QCloseEvent>
 #include <QTimer>
@@ -45,6 +46,7 @@ TForm2::TForm2(QWidget *parent)
     bindHelpEvents();
 
     platform::runHandler([this] { FormCreate(); });
+    removeUnfinishedSkinAdds();
 }
 
 TForm2::~TForm2() = default;

@@ -46,6 +46,10 @@ public:
     void Button1Click();
     void ComboBox1Change();
     void Button2Click();
+    // Skins brought in from outside: "Добавить скин из архива…" (the catalogue's menu, Ctrl+O),
+    // and an archive or a package folder (native path) dropped on the window.
+    void AddSkinFromArchive();
+    void AddDroppedSkin(const QString &nativePath);
 
     // --- preview/: the chooser's page loads, reloads and picture fitting
     void Button3Click();
@@ -100,6 +104,8 @@ private:
     // Each folder binds the events of its own handlers.
     void bindPageEvents();     // app/
     void bindSkinEvents();     // skins/
+    void bindSkinActions();    // skins/: the catalogue's menu, the window's keys and drops
+    void showSkinListMenu(const QPoint &globalPos);
     void bindPreviewEvents();  // preview/
     void bindGuidanceEvents(); // guidance/: hints, tips, settings page
     void bindHelpEvents();     // guidance/: help and About

@@ -52,6 +52,12 @@ public:
     void message(const QString &, const QString &text) override { report(text); }
     void exception(const QString &, const QString &message) override { report(message); }
     bool selectDirectory(const QString &, const QString &, QString &) override { return false; }
+    bool openFile(const QString &, const QString &, const QString &, QString &) override { return false; }
+    int question(const QString &, const QString &text, const QStringList &buttons) override
+    {
+        report(text);
+        return int(buttons.size()) - 1;
+    }
     bool failed = false;
 
 private:

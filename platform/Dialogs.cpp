@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace platform {
 namespace {
@@ -35,6 +36,29 @@ public:
         folder = chosen;
         return true;
     }
+
+    bool openFile(const QString &caption, const QString &nativeStartFolder, const QString &filter,
+                  QString &file) override
+    {
+        const QString start = QFileInfo(nativeStartFolder).isDir() ? nativeStartFolder : QString();
+        const QString chosen = QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, start, filter);
+        if (chosen.isEmpty())
+            return false;
+        file = chosen;
+        return true;
+    }
+
+    int question(const QString &title, const QString &text, const QStringList &buttons) override
+    {
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, QApplication::activeWindow());
+        QList<QAbstractButton *> added;
+        for (const QString &button : buttons)
+            added << box.addButton(button, QMessageBox::AcceptRole);
+        if (!added.isEmpty())
+            box.setEscapeButton(added.last()); // the last answer is the one that changes nothing
+        box.exec();
+        return int(added.indexOf(box.clickedButton()));
+    }
 };
 
 RealDialogs realDialogs;
@@ -60,6 +84,20 @@ void showException(const QString &message)
 bool selectDirectory(const QString &caption, const QString &startFolder, QString &folder)
 {
     return current->selectDirectory(caption, nativePath(startFolder), folder);
+}
+
+} // namespace platform
+
+namespace platform {
+
+bool openFile(const QString &caption, const QString &startFolder, const QString &filter, QString &file)
+{
+    return current->openFile(caption, startFolder, filter, file);
+}
+
+int askQuestion(const QString &text, const QStringList &buttons)
+{
+    return current->question(applicationTitle(), text, buttons);
 }
 
 } // namespace platform

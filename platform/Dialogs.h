@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -17,6 +18,15 @@ void showException(const QString &message);
 // folder's native path in `folder`, false when the user cancels.
 bool selectDirectory(const QString &caption, const QString &startFolder, QString &folder);
 
+// A modal file dialog for one existing file: `caption` as its title, starting at `startFolder`
+// (native) when it exists, showing the files `filter` names (Qt's "Text (*.a *.b);;..." form).
+// True with the chosen file's native path in `file`, false when the user cancels.
+bool openFile(const QString &caption, const QString &startFolder, const QString &filter, QString &file);
+
+// A modal question box with one button per text of `buttons`, in that order; Escape presses the
+// last one, so put the answer that changes nothing last. Returns the index of the button pressed.
+int askQuestion(const QString &text, const QStringList &buttons);
+
 // What answers the boxes. The default one shows real dialogs; tests install their own.
 class DialogSeam
 {
@@ -25,6 +35,9 @@ public:
     virtual void message(const QString &title, const QString &text) = 0;
     virtual void exception(const QString &title, const QString &message) = 0;
     virtual bool selectDirectory(const QString &caption, const QString &nativeStartFolder, QString &folder) = 0;
+    virtual bool openFile(const QString &caption, const QString &nativeStartFolder, const QString &filter,
+                          QString &file) = 0;
+    virtual int question(const QString &title, const QString &text, const QStringList &buttons) = 0;
 };
 
 // Installs `seam` (not owned) in place of the real dialogs; nullptr restores them.

@@ -3,12 +3,13 @@
 # Usage: scripts/deps.sh [run|test]   (run: build and run the program; test: also Xvfb and tools)
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev fp-utils libxcb1-dev)
-runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins)
+build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev fp-utils libxcb1-dev libarchive-dev)
+runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins libarchive13)
 # «Помощь» hands Data/Help.chm to the desktop: xdg-open finds the viewer. The tests check the
 # hand-over itself, so they need neither.
 help_viewer=(xdg-utils xchm)
-testing=(xvfb xauth x11-utils pulseaudio)
+# bsdtar is the yardstick of the unpacking benchmark.
+testing=(xvfb xauth x11-utils pulseaudio libarchive-tools)
 
 packages=("${build[@]}" "${runtime[@]}")
 if [ "${1:-run}" = test ]; then

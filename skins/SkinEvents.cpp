@@ -8,4 +8,5 @@ void TForm2::bindSkinEvents()
     platform::onSignal(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     platform::onSignal(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     platform::onUserChange(ComboBox1, [this] { ComboBox1Change(); });
+    bindSkinActions();
 }

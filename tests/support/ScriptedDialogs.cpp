@@ -49,3 +49,31 @@ bool ScriptedDialogs::selectDirectory(const QString &caption, const QString &nat
     folder = *answer;
     return true;
 }
+
+bool ScriptedDialogs::openFile(const QString &caption, const QString &nativeStartFolder, const QString &filter,
+                               QString &file)
+{
+    record({Box::File, {}, caption, nativeStartFolder, {filter}});
+    if (m_files.isEmpty()) {
+        QTest::qFail("a file dialog opened that the test did not answer", __FILE__, __LINE__);
+        return false;
+    }
+    const std::optional<QString> answer = m_files.dequeue();
+    if (!answer)
+        return false;
+    file = *answer;
+    return true;
+}
+
+int ScriptedDialogs::question(const QString &title, const QString &text, const QStringList &buttons)
+{
+    record({Box::Question, title, text, {}, buttons});
+    if (m_answers.isEmpty()) {
+        QTest::qFail("a question opened that the test did not answer", __FILE__, __LINE__);
+        return int(buttons.size()) - 1; // as Escape would
+    }
+    const qsizetype index = buttons.indexOf(m_answers.dequeue());
+    if (index < 0)
+        QTest::qFail("the test answered a question with a button it does not have", __FILE__, __LINE__);
+    return int(index);
+}

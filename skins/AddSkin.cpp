@@ -1,0 +1,191 @@
+// Adding a skin package to the staging folder from an archive or from a dropped folder: the
+// package is unpacked or copied beside the packages, put in place under a name the user agrees
+// to, listed and chosen.
+
+#include "app/Unit2.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+#include "platform/Handlers.h"
+#include "platform/Paths.h"
+#include "skins/Catalogue.h"
+#include "skins/PackageStaging.h"
+#include "skins/SkinActions.h"
+#include "skins/SkinPaths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QSignalBlocker>
+
+namespace {
+
+const QString ArchiveFilter = QStringLiteral(
+    "Архивы скинов (*.zip *.rar *.7z *.tar *.tar.gz *.tgz *.tar.bz2 *.tbz2 *.tbz *.tar.xz *.txz *.tar.zst "
+    "*.tzst *.tar.lzma *.tar.lz4);;Все файлы (*)");
+
+// Shown once the work has taken half a second; its button cancels. The window stays
+// responsive: events are handled between the blocks of work.
+class ProgressWindow
+{
+public:
+    ProgressWindow(QWidget *parent, const QString &label)
+        : m_dialog(label, QStringLiteral("Отмена"), 0, 1000, parent)
+    {
+        m_dialog.setWindowTitle(platform::applicationTitle());
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setValue(0);
+        m_sinceEvents.start();
+    }
+
+    bool update(qint64 done, qint64 total)
+    {
+        if (m_sinceEvents.elapsed() >= 30) {
+            m_sinceEvents.restart();
+            if (total > 0) {
+                m_dialog.setValue(int(std::min<qint64>(done * 1000 / total, 999)));
+            } else {
+                m_dialog.setMaximum(0); // a folder's size is not known beforehand
+                m_dialog.setValue(0);
+            }
+            QCoreApplication::processEvents();
+        }
+        return !m_dialog.wasCanceled();
+    }
+
+    StagingProgress callback()
+    {
+        return [this](qint64 done, qint64 total) { return update(done, total); };
+    }
+
+private:
+    QProgressDialog m_dialog;
+    QElapsedTimer m_sinceEvents;
+};
+
+// Discards a staged package that has not been put in place when the addition ends early.
+struct StagedGuard
+{
+    StagedPackage &staged;
+    bool placed = false;
+    ~StagedGuard()
+    {
+        if (!placed)
+            discardStaged(staged);
+    }
+};
+
+// The native staging folder of the root shown in `rootText`; made when the root has none.
+QString stagingFolderOf(const QString &rootText)
+{
+    const QString folder = SkinPath::stagingFolder(rootText);
+    platform::createDir(folder);
+    const QString native = platform::nativePath(folder);
+    if (!QFileInfo(native).isDir())
+        throw platform::Error(QStringLiteral("Папка для установки скинов «") + folder
+                              + QStringLiteral("» не найдена и не может быть создана. Проверьте корневой каталог QIP'а."));
+    return native;
+}
+
+QString skippedReport(const QStringList &skipped)
+{
+    if (skipped.isEmpty())
+        return QString();
+    constexpr qsizetype Shown = 15;
+    QString report = QStringLiteral("\n\nНе добавлено (") + QString::number(skipped.size()) + QStringLiteral("):\n")
+        + skipped.mid(0, Shown).join(QLatin1Char('\n'));
+    if (skipped.size() > Shown)
+        report += QStringLiteral("\n… и ещё ") + QString::number(skipped.size() - Shown);
+    return report;
+}
+
+using Stage = std::function<StagedPackage(const QString &stagingFolder, const StagingProgress &progress)>;
+
+} // namespace
+
+// Stages a package with `stage`, asks before it takes an existing package's name, puts it in
+// place, then lists it and chooses it as the user would.
+static void addSkin(TForm2 *window, const QString &source, const QString &progressLabel, const Stage &stage)
+{
+    const QString staging = stagingFolderOf(window->Edit1->text());
+    StagedPackage staged;
+    try {
+        ProgressWindow progress(window, progressLabel);
+        staged = stage(staging, progress.callback());
+    } catch (const StagingCancelled &) {
+        return; // nothing was added, and the user knows why
+    }
+    StagedGuard guard{staged};
+
+    QString name = staged.packageName;
+    QString replacing;
+    const QString existing = existingPackage(staging, name);
+    if (!existing.isEmpty()) {
+        const int answer = platform::askQuestion(
+            QStringLiteral("В папке для установки уже есть скин «") + existing + QStringLiteral("».\n")
+                + QStringLiteral("Заменить его скином из «") + source + QStringLiteral("» или сохранить оба?"),
+            {QStringLiteral("Заменить"), QStringLiteral("Сохранить оба"), QStringLiteral("Отмена")});
+        if (answer == 0)
+            replacing = existing;
+        else if (answer == 1)
+            name = freePackageName(staging, name);
+        else
+            return;
+    }
+    guard.placed = true;
+    name = placePackage(staged, staging, name, replacing);
+
+    FillSkinCatalogue(window->ComboBox1, window->Edit1->text(), true);
+    {
+        const QSignalBlocker blocker(window->ComboBox1);
+        window->ComboBox1->setCurrentIndex(window->ComboBox1->findText(name, Qt::MatchExactly));
+        window->ComboBox1->setEditText(name);
+    }
+    // Chosen as a pick from the list would: a package without a description says so in its box.
+    platform::runHandler([window] { window->ComboBox1Change(); });
+    platform::showMessage(QStringLiteral("Скин «") + name + QStringLiteral("» добавлен из «") + source
+                          + QStringLiteral("» в папку для установки и выбран в списке.")
+                          + skippedReport(staged.skipped));
+}
+
+void TForm2::AddSkinFromArchive()
+{
+    if (refuseWithoutQipRoot())
+        return;
+    QString archive;
+    if (!platform::openFile(QStringLiteral("Добавить скин из архива"), QDir::homePath(), ArchiveFilter, archive))
+        return;
+    const QString source = QFileInfo(archive).fileName();
+    addSkin(this, source, QStringLiteral("Распаковка архива «") + source + QStringLiteral("»…"),
+            [&](const QString &staging, const StagingProgress &progress) {
+                return unpackArchive(archive, staging, {}, progress);
+            });
+}
+
+void TForm2::AddDroppedSkin(const QString &nativePath)
+{
+    if (refuseWithoutQipRoot())
+        return;
+    const QFileInfo dropped(nativePath);
+    const QString source = dropped.fileName();
+    if (!dropped.isDir()) {
+        addSkin(this, source, QStringLiteral("Распаковка архива «") + source + QStringLiteral("»…"),
+                [&](const QString &staging, const StagingProgress &progress) {
+                    return unpackArchive(nativePath, staging, {}, progress);
+                });
+        return;
+    }
+    if (dropped.absoluteDir() == QDir(stagingFolderOf(Edit1->text())))
+        throw platform::Error(QStringLiteral("Скин «") + source
+                              + QStringLiteral("» уже лежит в папке для установки: выберите его в списке."));
+    addSkin(this, source, QStringLiteral("Копирование папки «") + source + QStringLiteral("»…"),
+            [&](const QString &staging, const StagingProgress &progress) {
+                return copyPackageFolder(nativePath, staging, {}, progress);
+            });
+}

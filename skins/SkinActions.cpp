@@ -1,0 +1,146 @@
+// The skin actions beyond the buttons: the catalogue's context menu, the window's shortcuts,
+// and files dropped on the window.
+
+#include "app/Unit2.h"
+
+#include "platform/Dialogs.h"
+#include "platform/Handlers.h"
+#include "platform/Paths.h"
+#include "settings/SettingsKey.h"
+#include "skins/PackageStaging.h"
+#include "skins/SkinActions.h"
+#include "skins/SkinPaths.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QShortcut>
+
+namespace {
+
+// The local files of a drag, or nothing when it carries anything else.
+QStringList droppedFiles(const QMimeData *data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+// Takes file drops for the whole window, also over the text fields that would otherwise paste
+// the file's name.
+class FileDrops final : public QObject
+{
+public:
+    FileDrops(TForm2 *window)
+        : QObject(window)
+        , m_window(window)
+    {
+    }
+
+    void watch(QWidget *widget)
+    {
+        widget->setAcceptDrops(true);
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto *drag = static_cast<QDragMoveEvent *>(event);
+            if (droppedFiles(drag->mimeData()).isEmpty())
+                return false;
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto *drop = static_cast<QDropEvent *>(event);
+            const QStringList files = droppedFiles(drop->mimeData());
+            if (files.isEmpty())
+                return false;
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            for (const QString &file : files)
+                platform::runHandler([&] { m_window->AddDroppedSkin(file); });
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    TForm2 *m_window;
+};
+
+} // namespace
+
+bool refuseWithoutQipRoot()
+{
+    if (SettingsKey().exists(SettingsValue::Dir))
+        return false;
+    platform::showMessage(QStringLiteral("Сначала укажите корневой каталог QIP'а кнопкой «Задать»: "
+                                         "скины добавляются в его папку для установки."));
+    return true;
+}
+
+void removeUnfinishedSkinAdds()
+{
+    try {
+        const SettingsKey key;
+        if (key.exists(SettingsValue::Dir))
+            removeUnfinishedStaging(platform::nativePath(SkinPath::stagingFolder(key.read(SettingsValue::Dir))));
+    } catch (...) {
+        // The settings' own errors are shown where the settings are used.
+    }
+}
+
+void TForm2::showSkinListMenu(const QPoint &globalPos)
+{
+    // The text field's own edit actions first, then the skin actions.
+    QMenu *menu = ComboBox1->lineEdit()->createStandardContextMenu();
+    menu->setObjectName(QStringLiteral("SkinListMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSeparator();
+    QAction *add = menu->addAction(QStringLiteral("Добавить скин из архива…"));
+    platform::onSignal(add, &QAction::triggered, this, [this] { AddSkinFromArchive(); });
+    menu->popup(globalPos);
+}
+
+void TForm2::bindSkinActions()
+{
+    // Right-click and the menu key on the text field or on the box's button, and Shift+F10.
+    QLineEdit *edit = ComboBox1->lineEdit();
+    for (QWidget *widget : {static_cast<QWidget *>(edit), static_cast<QWidget *>(ComboBox1)}) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        platform::onSignal(widget, &QWidget::customContextMenuRequested, this,
+                           [this, widget](const QPoint &pos) { showSkinListMenu(widget->mapToGlobal(pos)); });
+    }
+    auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), ComboBox1);
+    menuKey->setContext(Qt::WidgetWithChildrenShortcut);
+    platform::onSignal(menuKey, &QShortcut::activated, this, [this, edit] {
+        showSkinListMenu(edit->mapToGlobal(edit->cursorRect().bottomLeft()));
+    });
+
+    auto *open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    open->setContext(Qt::WindowShortcut);
+    platform::onSignal(open, &QShortcut::activated, this, [this] { AddSkinFromArchive(); });
+
+    auto *drops = new FileDrops(this);
+    drops->watch(this);
+    drops->watch(Memo1->viewport());
+    drops->watch(edit);
+    drops->watch(Edit1);
+}
