@@ -7,7 +7,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -87,12 +86,19 @@ public:
     {
         if (++m_entries > m_limits.entries)
             throw platform::Error(QStringLiteral("В «") + m_source + QStringLiteral("» больше ")
-                                  + QLocale(QLocale::Russian).toString(m_limits.entries)
+                                  + QString::number(m_limits.entries)
                                   + QStringLiteral(" файлов и папок. Скин не добавлен: такой архив похож на "
                                                    "архивную бомбу."));
     }
 
     void skip(const QString &name, const QString &reason) { m_skipped << name + QStringLiteral(" — ") + reason; }
+
+    // An entry refused for its path shares no top folder with the others.
+    void refuse(const QString &name, const QString &reason)
+    {
+        skip(name, reason);
+        m_oneTop = false;
+    }
 
     // Notes where an entry lies, for the choice of the package's name.
     void noteTop(const QStringList &parts, bool isFolder)
@@ -144,7 +150,7 @@ public:
         if (unpacked > m_limits.ratioFloor && unpacked / std::max<qint64>(packedAtMost, 1) > m_limits.ratio)
             throw platform::Error(QStringLiteral("Файл «") + name + QStringLiteral("» в «") + m_source
                                   + QStringLiteral("» сжат больше чем в ")
-                                  + QLocale(QLocale::Russian).toString(m_limits.ratio)
+                                  + QString::number(m_limits.ratio)
                                   + QStringLiteral(" раз. Скин не добавлен: такой архив похож на архивную бомбу."));
     }
 
@@ -346,7 +352,7 @@ void unpackEntry(archive *a, archive_entry *entry, const QString &source, Packag
     const QString name = entryName(entry);
     const archiveNames::EntryPath path = archiveNames::safeEntryPath(name);
     if (!path.refusal.isEmpty()) {
-        writer.skip(name, path.refusal);
+        writer.refuse(name, path.refusal);
         return;
     }
     const mode_t type = archive_entry_filetype(entry);

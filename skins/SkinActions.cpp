@@ -131,7 +131,7 @@ void TForm2::bindSkinActions()
     auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), ComboBox1);
     menuKey->setContext(Qt::WidgetWithChildrenShortcut);
     platform::onSignal(menuKey, &QShortcut::activated, this, [this, edit] {
-        showSkinListMenu(edit->mapToGlobal(edit->cursorRect().bottomLeft()));
+        showSkinListMenu(edit->mapToGlobal(QPoint(0, edit->height())));
     });
 
     auto *open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);

@@ -28,17 +28,17 @@ void ScriptedDialogs::record(Box box)
 
 void ScriptedDialogs::message(const QString &title, const QString &text)
 {
-    record({Box::Message, title, text, {}});
+    record({Box::Message, title, text, {}, {}});
 }
 
 void ScriptedDialogs::exception(const QString &title, const QString &message)
 {
-    record({Box::Exception, title, message, {}});
+    record({Box::Exception, title, message, {}, {}});
 }
 
 bool ScriptedDialogs::selectDirectory(const QString &caption, const QString &nativeStartFolder, QString &folder)
 {
-    record({Box::Folder, {}, caption, nativeStartFolder});
+    record({Box::Folder, {}, caption, nativeStartFolder, {}});
     if (m_folders.isEmpty()) {
         QTest::qFail("a folder dialog opened that the test did not answer", __FILE__, __LINE__);
         return false;

@@ -1,0 +1,358 @@
+// Unpacking an archive (or copying a folder) into a package of the staging folder: the
+// package's name, entry names in their code pages, entries that must not land, the limits that
+// stop archive bombs, damaged archives, cancelling, and putting the package in place.
+
+#include "ArchiveFixtures.h"
+
+#include "platform/Error.h"
+#include "skins/PackageStaging.h"
+#include "tests/support/FileChecks.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <sys/stat.h>
+
+using namespace archiveFixtures;
+
+namespace {
+
+// Every file and folder below `folder`, relative and sorted; folders end in '/'.
+QStringList treeOf(const QString &folder)
+{
+    QStringList tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo info = it.nextFileInfo();
+        tree << QDir(folder).relativeFilePath(info.filePath()) + (info.isDir() && !info.isSymLink() ? u"/"_qs : QString());
+    }
+    tree.sort();
+    return tree;
+}
+
+QStringList entriesOf(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(archiveFixtures::Archive)
+Q_DECLARE_METATYPE(StagingLimits)
+
+class PackageStagingTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_staging;
+    QString m_archives;
+
+    QString write(const QString &name, const Archive &archive)
+    {
+        const QString path = m_archives + QLatin1Char('/') + name;
+        if (!writeArchive(path, archive))
+            qFatal("cannot write the archive %s", qPrintable(name));
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_staging = m_dir.path() + u"/Skins/Для установки через Lumeno"_qs;
+        m_archives = m_dir.path() + u"/archives"_qs;
+        QDir(m_dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(m_staging));
+        QVERIFY(QDir().mkpath(m_archives));
+    }
+
+    void unpacks_data()
+    {
+        QTest::addColumn<QString>("archiveName");
+        QTest::addColumn<Archive>("archive");
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<QStringList>("skipped");
+
+        const QList<Entry> blue = {folder("Blue/"), file("Blue/skin.ini", "[skin]"), file("Blue/Extras/readme.txt")};
+        const QStringList blueTree = {"Extras/", "Extras/readme.txt", "skin.ini"};
+        QTest::newRow("zip, one top folder") << u"any.zip"_qs << Archive{"zip", "none", nullptr, blue} << u"Blue.VX"_qs
+                                             << blueTree << QStringList{};
+        QTest::newRow("tar.gz") << u"any.tar.gz"_qs << Archive{"pax", "gzip", nullptr, blue} << u"Blue.VX"_qs << blueTree
+                                << QStringList{};
+        QTest::newRow("tar.bz2") << u"any.tbz2"_qs << Archive{"ustar", "bzip2", nullptr, blue} << u"Blue.VX"_qs
+                                 << blueTree << QStringList{};
+        QTest::newRow("tar.xz") << u"any.tar.xz"_qs << Archive{"gnutar", "xz", nullptr, blue} << u"Blue.VX"_qs
+                                << blueTree << QStringList{};
+        QTest::newRow("7z") << u"any.7z"_qs << Archive{"7zip", "none", nullptr, blue} << u"Blue.VX"_qs << blueTree
+                            << QStringList{};
+        QTest::newRow("top folder named as a package, any case")
+            << u"any.zip"_qs << Archive{"zip", "none", nullptr, {file("Blue.vx/skin.ini")}} << u"Blue.vx"_qs
+            << QStringList{"skin.ini"} << QStringList{};
+        QTest::newRow("no top folder: the archive's name")
+            << u"Aurora.zip"_qs << Archive{"zip", "none", nullptr, {file("clbg.bmp"), file("Extras/a.txt")}}
+            << u"Aurora.VX"_qs << QStringList{"Extras/", "Extras/a.txt", "clbg.bmp"} << QStringList{};
+        QTest::newRow("a top folder and a file beside it")
+            << u"Mixed.tar.gz"_qs << Archive{"pax", "gzip", nullptr, {file("Blue/a.bmp"), file("b.bmp")}}
+            << u"Mixed.VX"_qs << QStringList{"Blue/", "Blue/a.bmp", "b.bmp"} << QStringList{};
+        QTest::newRow("two top folders")
+            << u"Two.VX.zip"_qs << Archive{"zip", "none", nullptr, {file("A/a.bmp"), file("B/b.bmp")}}
+            << u"Two.VX"_qs << QStringList{"A/", "A/a.bmp", "B/", "B/b.bmp"} << QStringList{};
+        QTest::newRow("leading dots never hide the package")
+            << u".hidden.zip"_qs << Archive{"zip", "none", nullptr, {file("a.bmp")}} << u"hidden.VX"_qs
+            << QStringList{"a.bmp"} << QStringList{};
+
+        QTest::newRow("dot dot")
+            << u"Evil.zip"_qs
+            << Archive{"zip", "none", nullptr, {file("../outside.txt"), file("Blue/../../outside2.txt"), file("Blue/ok.bmp")}}
+            << u"Evil.VX"_qs << QStringList{"Blue/", "Blue/ok.bmp"}
+            << QStringList{u"../outside.txt — путь ведёт за пределы папки скина"_qs,
+                           u"Blue/../../outside2.txt — путь ведёт за пределы папки скина"_qs};
+        QTest::newRow("absolute paths are taken from the package")
+            << u"Abs.tar"_qs << Archive{"pax", "none", nullptr, {file("/Blue/a.bmp"), file("/Blue/b.bmp")}}
+            << u"Blue.VX"_qs << QStringList{"a.bmp", "b.bmp"} << QStringList{};
+        QTest::newRow("backslashes and a drive letter")
+            << u"Win.zip"_qs
+            << Archive{"zip", "none", nullptr, {file("C:\\Blue\\a.bmp"), file("Blue\\Smilies\\s.gif"), file("Blue\\..\\..\\x")}}
+            << u"Win.VX"_qs << QStringList{"Blue/", "Blue/Smilies/", "Blue/Smilies/s.gif", "Blue/a.bmp"}
+            << QStringList{u"Blue/../../x — путь ведёт за пределы папки скина"_qs};
+        QTest::newRow("links and special files")
+            << u"Links.tar"_qs
+            << Archive{"pax",
+                       "none",
+                       nullptr,
+                       {file("Blue/a.bmp"), softLink("Blue/passwd", "/etc/passwd"), softLink("Blue/up", "../.."),
+                        hardLink("Blue/hard", "Blue/a.bmp"), pipe("Blue/pipe")}}
+            << u"Blue.VX"_qs << QStringList{"a.bmp"}
+            << QStringList{u"Blue/passwd — ссылка"_qs, u"Blue/up — ссылка"_qs, u"Blue/hard — жёсткая ссылка"_qs,
+                           u"Blue/pipe — особый файл (устройство или канал)"_qs};
+
+        const QList<Entry> russian = {file("Зимний лес/Фон окна.bmp"), file("Зимний лес/скин.ini"), file("Зимний лес/база.txt")};
+        const QStringList russianTree = {u"Фон окна.bmp"_qs, u"база.txt"_qs, u"скин.ini"_qs};
+        QTest::newRow("zip, CP866 names") << u"r.zip"_qs << Archive{"zip", "none", "zip:hdrcharset=CP866", russian}
+                                          << u"Зимний лес.VX"_qs << russianTree << QStringList{};
+        QTest::newRow("zip, Windows-1251 names") << u"r.zip"_qs << Archive{"zip", "none", "zip:hdrcharset=CP1251", russian}
+                                                 << u"Зимний лес.VX"_qs << russianTree << QStringList{};
+        QTest::newRow("zip, UTF-8 names") << u"r.zip"_qs << Archive{"zip", "none", nullptr, russian}
+                                          << u"Зимний лес.VX"_qs << russianTree << QStringList{};
+        QTest::newRow("tar, Windows-1251 bytes") << u"r.tar"_qs << Archive{"ustar", "none", "hdrcharset=CP1251", russian}
+                                                 << u"Зимний лес.VX"_qs << russianTree << QStringList{};
+        QTest::newRow("7z, Unicode names") << u"r.7z"_qs << Archive{"7zip", "none", nullptr, russian}
+                                           << u"Зимний лес.VX"_qs << russianTree << QStringList{};
+    }
+    void unpacks()
+    {
+        QFETCH(QString, archiveName);
+        QFETCH(Archive, archive);
+        QFETCH(QString, package);
+        QFETCH(QStringList, tree);
+        QFETCH(QStringList, skipped);
+
+        const StagedPackage staged = unpackArchive(write(archiveName, archive), m_staging);
+        QCOMPARE(staged.packageName, package);
+        QCOMPARE(treeOf(staged.contentFolder), tree);
+        QCOMPARE(staged.skipped, skipped);
+        // Nothing landed beside the staging folder, and the temporary folder is hidden.
+        QCOMPARE(entriesOf(m_dir.path() + u"/Skins"_qs), QStringList{u"Для установки через Lumeno"_qs});
+        QCOMPARE(entriesOf(m_staging).size(), 1);
+        QVERIFY(entriesOf(m_staging).first().startsWith(QLatin1Char('.')));
+
+        QCOMPARE(placePackage(staged, m_staging, package), package);
+        QCOMPARE(entriesOf(m_staging), QStringList{package});
+        QCOMPARE(treeOf(m_staging + QLatin1Char('/') + package), tree);
+    }
+
+    void contentsArrive()
+    {
+        QByteArray big(3 << 20, '\0');
+        for (qsizetype i = 0; i < big.size(); ++i)
+            big[i] = char((i * 7919) >> 5);
+        const StagedPackage staged = unpackArchive(
+            write(u"c.zip"_qs, {"zip", "none", nullptr, {file("a.bmp", big), file("e.txt", QByteArray())}}), m_staging);
+        QCOMPARE(contentsOf(staged.contentFolder + u"/a.bmp"_qs), big);
+        QCOMPARE(contentsOf(staged.contentFolder + u"/e.txt"_qs), QByteArray());
+        discardStaged(staged);
+        QCOMPARE(entriesOf(m_staging), QStringList{});
+    }
+
+    void refuses_data()
+    {
+        QTest::addColumn<QString>("archiveName");
+        QTest::addColumn<Archive>("archive");
+        QTest::addColumn<StagingLimits>("limits");
+        QTest::addColumn<QString>("message");
+
+        const StagingLimits defaults;
+        QTest::newRow("a bomb: one entry packed far tighter than 1000:1")
+            << u"bomb.tar.xz"_qs << Archive{"pax", "xz", nullptr, {file("Blue/zeros.bmp", QByteArray(64 << 20, '\0'))}}
+            << defaults << u"Файл «Blue/zeros.bmp» в «bomb.tar.xz» сжат больше чем в 1000 раз. Скин не добавлен: такой архив похож на архивную бомбу."_qs;
+        StagingLimits smallTotal;
+        smallTotal.totalBytes = 1 << 20;
+        QTest::newRow("more than the total")
+            << u"big.zip"_qs
+            << Archive{"zip", "none", nullptr, {file("a.bmp", QByteArray(600 << 10, 'a')), file("b.bmp", QByteArray(600 << 10, 'b'))}}
+            << smallTotal << u"Файлы из «big.zip» заняли бы больше 1 МБ. Скин не добавлен: такой архив похож на архивную бомбу."_qs;
+        StagingLimits fewEntries;
+        fewEntries.entries = 3;
+        QTest::newRow("more entries than allowed")
+            << u"many.7z"_qs << Archive{"7zip", "none", nullptr, {file("a"), file("b"), file("c"), file("d")}} << fewEntries
+            << u"В «many.7z» больше 3 файлов и папок. Скин не добавлен: такой архив похож на архивную бомбу."_qs;
+        QTest::newRow("nothing but links")
+            << u"links.tar"_qs << Archive{"pax", "none", nullptr, {softLink("a", "/etc/passwd")}} << defaults
+            << u"В «links.tar» нет ни одного файла, который можно добавить как скин."_qs;
+    }
+    void refuses()
+    {
+        QFETCH(QString, archiveName);
+        QFETCH(Archive, archive);
+        QFETCH(StagingLimits, limits);
+        QFETCH(QString, message);
+
+        const QString path = write(archiveName, archive);
+        try {
+            unpackArchive(path, m_staging, limits);
+            QFAIL("the archive was unpacked");
+        } catch (const platform::Error &error) {
+            QCOMPARE(error.message(), message);
+        }
+        QCOMPARE(entriesOf(m_staging), QStringList{});
+    }
+
+    void damaged_data()
+    {
+        QTest::addColumn<QString>("archiveName");
+        QTest::addColumn<Archive>("archive");
+        QTest::addColumn<QString>("message");
+        QByteArray noise(400 << 10, '\0');
+        for (qsizetype i = 0; i < noise.size(); ++i)
+            noise[i] = char((i * 2654435761u) >> 13);
+        const QList<Entry> entries = {file("Blue/a.bmp", noise), file("Blue/b.bmp", noise)};
+        QTest::newRow("zip cut short") << u"cut.zip"_qs << Archive{"zip", "none", nullptr, entries}
+                                       << u"Архив «cut.zip» повреждён или записан не до конца. Скин не добавлен."_qs;
+        QTest::newRow("tar.gz cut short") << u"cut.tar.gz"_qs << Archive{"pax", "gzip", nullptr, entries}
+                                          << u"Архив «cut.tar.gz» повреждён или записан не до конца. Скин не добавлен."_qs;
+        QTest::newRow("7z cut short") << u"cut.7z"_qs << Archive{"7zip", "none", nullptr, entries}
+                                      << u"Архив «cut.7z» повреждён или записан не до конца. Скин не добавлен."_qs;
+    }
+    void damaged()
+    {
+        QFETCH(QString, archiveName);
+        QFETCH(Archive, archive);
+        QFETCH(QString, message);
+        const QString path = write(archiveName, archive);
+        QFile file(path);
+        QVERIFY(file.resize(file.size() * 2 / 3));
+        try {
+            unpackArchive(path, m_staging);
+            QFAIL("a cut-short archive was unpacked");
+        } catch (const platform::Error &error) {
+            QVERIFY2(error.message().startsWith(message) || error.message().startsWith(u"Не удалось прочитать архив"_qs),
+                     qPrintable(error.message()));
+        }
+        QCOMPARE(entriesOf(m_staging), QStringList{});
+    }
+
+    void notAnArchive()
+    {
+        const QString path = m_archives + u"/skin.zip"_qs;
+        writeFile(path, "plain text, no archive");
+        try {
+            unpackArchive(path, m_staging);
+            QFAIL("a text file was unpacked");
+        } catch (const platform::Error &error) {
+            QVERIFY(error.message().startsWith(u"Не удалось прочитать архив «skin.zip»"_qs));
+        }
+        QCOMPARE(entriesOf(m_staging), QStringList{});
+    }
+
+    void cancelLeavesNothing()
+    {
+        QByteArray data(2 << 20, 'x');
+        const QString path = write(u"c.zip"_qs, {"zip", "none", nullptr, {file("Blue/a", data), file("Blue/b", data)}});
+        int calls = 0;
+        QVERIFY_THROWS_EXCEPTION(StagingCancelled, unpackArchive(path, m_staging, {}, [&](qint64 done, qint64 total) {
+                                     [&] { QVERIFY(done <= total); }();
+                                     return ++calls < 3;
+                                 }));
+        QCOMPARE(calls, 3);
+        QCOMPARE(entriesOf(m_staging), QStringList{});
+    }
+
+    void names()
+    {
+        writeFile(m_staging + u"/Blue.VX/skin.ini"_qs, "");
+        writeFile(m_staging + u"/blue (2).vx"_qs, ""); // a plain file counts as a package
+        QCOMPARE(existingPackage(m_staging, u"BLUE.vx"_qs), u"Blue.VX"_qs);
+        QCOMPARE(existingPackage(m_staging, u"Red.VX"_qs), QString());
+        QCOMPARE(freePackageName(m_staging, u"Blue.VX"_qs), u"Blue (3).VX"_qs);
+        QCOMPARE(freePackageName(m_staging, u"Red.vx"_qs), u"Red (2).vx"_qs);
+        QCOMPARE(withPackageExtension(u"Blue"_qs), u"Blue.VX"_qs);
+        QCOMPARE(withPackageExtension(u"Blue.vX"_qs), u"Blue.vX"_qs);
+    }
+
+    void placing_data()
+    {
+        QTest::addColumn<bool>("oneTopFolder");
+        QTest::newRow("the top folder becomes the package") << true;
+        QTest::newRow("the temporary folder becomes the package") << false;
+    }
+    void placing()
+    {
+        QFETCH(bool, oneTopFolder);
+        writeFile(m_staging + u"/Blue.VX/old.bmp"_qs, "old");
+        const Archive archive{"zip", "none", nullptr,
+                              {file(oneTopFolder ? "blue.vx/new.bmp" : "new.bmp", "new")}};
+
+        // Never replaced without being asked to.
+        const StagedPackage first = unpackArchive(write(u"Blue.zip"_qs, archive), m_staging);
+        QVERIFY_THROWS_EXCEPTION(platform::Error, placePackage(first, m_staging, u"Blue.VX"_qs));
+        QCOMPARE(entriesOf(m_staging), QStringList{u"Blue.VX"_qs});
+        QCOMPARE(treeOf(m_staging + u"/Blue.VX"_qs), QStringList{"old.bmp"});
+
+        // Replacing takes the existing package's spelling; the old files are gone.
+        const StagedPackage second = unpackArchive(write(u"Blue.zip"_qs, archive), m_staging);
+        QCOMPARE(placePackage(second, m_staging, second.packageName, u"Blue.VX"_qs), u"Blue.VX"_qs);
+        QCOMPARE(entriesOf(m_staging), QStringList{u"Blue.VX"_qs});
+        QCOMPARE(treeOf(m_staging + u"/Blue.VX"_qs), QStringList{"new.bmp"});
+    }
+
+    void leftoversRemoved()
+    {
+        writeFile(m_staging + u"/.lumeno-staging-abc123/Blue/a.bmp"_qs, "half");
+        writeFile(m_staging + u"/Blue.VX/a.bmp"_qs, "whole");
+        writeFile(m_staging + u"/.other/a"_qs, "not ours");
+        removeUnfinishedStaging(m_staging);
+        QCOMPARE(entriesOf(m_staging), (QStringList{u".other"_qs, u"Blue.VX"_qs}));
+    }
+
+    void copiesAFolder()
+    {
+        const QString source = m_dir.path() + u"/Frost"_qs;
+        writeFile(source + u"/skin.ini"_qs, "[skin]");
+        writeFile(source + u"/Extras/a.txt"_qs, "a");
+        QVERIFY(QFile::link(u"/etc/passwd"_qs, source + u"/passwd"_qs));
+        QVERIFY(::mkfifo(QFile::encodeName(source + u"/pipe"_qs).constData(), 0600) == 0);
+        const StagedPackage staged = copyPackageFolder(source, m_staging);
+        QCOMPARE(staged.packageName, u"Frost.VX"_qs);
+        QCOMPARE(treeOf(staged.contentFolder), (QStringList{"Extras/", "Extras/a.txt", "skin.ini"}));
+        QCOMPARE(contentsOf(staged.contentFolder + u"/skin.ini"_qs), QByteArray("[skin]"));
+        QCOMPARE(sorted(staged.skipped),
+                 sorted({u"passwd — ссылка"_qs, u"pipe — особый файл (устройство или канал)"_qs}));
+        discardStaged(staged);
+        QCOMPARE(entriesOf(m_staging), QStringList{});
+    }
+
+private:
+    static QStringList sorted(QStringList list)
+    {
+        list.sort();
+        return list;
+    }
+};
+
+QTEST_GUILESS_MAIN(PackageStagingTest)
+#include "tst_packagestaging.moc"
