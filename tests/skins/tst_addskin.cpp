@@ -132,8 +132,10 @@ void AddSkinTest::contextMenu()
     QFETCH(QString, how);
     startProgram(*m_env);
     QLineEdit *edit = Form2->ComboBox1->lineEdit();
+    Form2->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form2));
     edit->setFocus();
-    QTRY_VERIFY(edit->hasFocus());
+    QVERIFY(edit->hasFocus());
     if (how == u"mouse") {
         QContextMenuEvent event(QContextMenuEvent::Mouse, edit->rect().center(), edit->mapToGlobal(edit->rect().center()));
         QApplication::sendEvent(edit, &event);
