@@ -111,7 +111,11 @@ public:
             m_oneTop = false;
     }
 
-    void makeFolder(const QStringList &parts) { ensureFolder(parts, parts.size()); }
+    void makeFolder(const QString &name, const QStringList &parts)
+    {
+        if (!ensureFolder(parts, parts.size()))
+            skip(name, QStringLiteral("не удалось создать папку"));
+    }
 
     // Opens a new file at `parts`; -1 and the entry listed as skipped when it cannot be made
     // (a folder of that name, or a file where a folder should be).
@@ -363,7 +367,7 @@ void unpackEntry(archive *a, archive_entry *entry, const QString &source, Packag
     else if (type == AE_IFLNK)
         writer.skip(name, QStringLiteral("ссылка"));
     else if (isFolder)
-        writer.makeFolder(path.parts);
+        writer.makeFolder(name, path.parts);
     else if (type != AE_IFREG)
         writer.skip(name, QStringLiteral("особый файл (устройство или канал)"));
     else if (archive_entry_is_encrypted(entry))
@@ -481,7 +485,7 @@ StagedPackage copyPackageFolder(const QString &folder, const QString &stagingFol
         if (info.isSymLink())
             writer.skip(name, QStringLiteral("ссылка"));
         else if (info.isDir())
-            writer.makeFolder(parts);
+            writer.makeFolder(name, parts);
         else if (!info.isFile())
             writer.skip(name, QStringLiteral("особый файл (устройство или канал)"));
         else

@@ -31,15 +31,76 @@ inline Entry pipe(QByteArray name) { return {std::move(name), {}, Entry::Fifo}; 
 
 struct Archive
 {
-    const char *format = "zip";     // a libarchive format name: zip, 7zip, pax, ustar, gnutar
+    const char *format = "zip";     // a libarchive format name (zip, 7zip, pax, ustar, gnutar), or rar4
     const char *filter = "none";    // none, gzip, bzip2, xz, zstd
     const char *options = nullptr;  // e.g. "zip:hdrcharset=CP866": UTF-8 names written in CP866
     QList<Entry> entries;
 };
 
+inline quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A RAR 4 archive of stored files and folders, written by hand (no free tool writes the format).
+// Names are stored as given, without the Unicode flag: the DOS code page, as WinRAR writes them.
+inline bool writeRar4(const QString &path, const QList<Entry> &entries)
+{
+    const auto le = [](QByteArray &out, quint64 value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    };
+    const auto block = [&](QByteArray body) { // body starts at HEAD_TYPE
+        QByteArray out;
+        le(out, crc32(body) & 0xFFFF, 2);
+        return out + body;
+    };
+    QByteArray rar("Rar!\x1a\x07\x00", 7);
+    QByteArray main;
+    main.append(char(0x73));
+    le(main, 0, 2);
+    le(main, 13, 2);
+    le(main, 0, 6);
+    rar += block(main);
+    for (const Entry &e : entries) {
+        const bool isFolder = e.kind == Entry::Folder;
+        const QByteArray data = isFolder ? QByteArray() : e.data;
+        QByteArray head;
+        head.append(char(0x74));
+        le(head, 0x8000 | (isFolder ? 0x00E0 : 0), 2);
+        le(head, 32 + e.name.size(), 2);
+        le(head, data.size(), 4);  // packed
+        le(head, data.size(), 4);  // unpacked
+        head.append(char(2));      // made on Windows
+        le(head, crc32(data), 4);
+        le(head, 0x5B8D6000, 4);   // a DOS time
+        head.append(char(20));     // version needed
+        head.append(char(0x30));   // stored
+        le(head, e.name.size(), 2);
+        le(head, isFolder ? 0x10 : 0x20, 4);
+        head += e.name;
+        rar += block(head) + data;
+    }
+    QByteArray end;
+    end.append(char(0x7B));
+    le(end, 0x4000, 2);
+    le(end, 7, 2);
+    rar += block(end);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(rar) == rar.size();
+}
+
 // Writes `archive` to `path` with UTF-8 names (converted where the options say). False on failure.
 inline bool writeArchive(const QString &path, const Archive &spec)
 {
+    if (qstrcmp(spec.format, "rar4") == 0)
+        return writeRar4(path, spec.entries);
     locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
     locale_t previous = ::uselocale(utf8);
     struct archive *a = archive_write_new();

@@ -5,11 +5,13 @@
 #include "ArchiveFixtures.h"
 
 #include "platform/Error.h"
+#include "skins/ArchiveNames.h"
 #include "skins/PackageStaging.h"
 #include "tests/support/FileChecks.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <sys/stat.h>
@@ -141,6 +143,17 @@ private slots:
                                           << u"Зимний лес.VX"_qs << russianTree << QStringList{};
         QTest::newRow("tar, Windows-1251 bytes") << u"r.tar"_qs << Archive{"ustar", "none", "hdrcharset=CP1251", russian}
                                                  << u"Зимний лес.VX"_qs << russianTree << QStringList{};
+        const auto dos = [](const QList<Entry> &entries) {
+            QList<Entry> inDos = entries;
+            for (Entry &entry : inDos)
+                archiveNames::encodeDos(QString::fromUtf8(entry.name), entry.name);
+            return inDos;
+        };
+        QTest::newRow("rar 4, DOS names") << u"r.rar"_qs << Archive{"rar4", "none", nullptr, dos(russian)}
+                                          << u"Зимний лес.VX"_qs << russianTree << QStringList{};
+        QTest::newRow("rar 4, Windows-1251 names")
+            << u"r.rar"_qs << Archive{"rar4", "none", nullptr, {file(QStringEncoder("windows-1251").encode(u"Скин/фон.bmp"_qs))}}
+            << u"Скин.VX"_qs << QStringList{u"фон.bmp"_qs} << QStringList{};
         QTest::newRow("7z, Unicode names") << u"r.7z"_qs << Archive{"7zip", "none", nullptr, russian}
                                            << u"Зимний лес.VX"_qs << russianTree << QStringList{};
     }
