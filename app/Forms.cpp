@@ -6,7 +6,9 @@
 #include "preview/Unit3.h"
 #include "resources/BuiltInPicture.h"
 
+#include <QApplication>
 #include <QFontDatabase>
+#include <QTimer>
 
 void createForms()
 {
@@ -14,6 +16,15 @@ void createForms()
     Form2 = new TForm2;
     Form3 = new TForm3;
     Form4 = new TForm4;
+}
+
+int runForms()
+{
+    // A box of the main window's creation read past the splash's time has seen the hand-over
+    // already (the main window showing, the splash's timer off): the splash does not come back.
+    if (Form1->Timer1->isActive())
+        Form1->show();
+    return QApplication::exec();
 }
 
 void destroyForms()

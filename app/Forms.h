@@ -17,6 +17,9 @@ extern TForm4 *Form4;
 
 // Creates the four windows in order, hidden; creating Form2 runs its FormCreate.
 void createForms();
+// Runs the event loop, first showing the splash window, the application's main window; returns
+// the loop's exit code once that window has closed.
+int runForms();
 // Destroys them (at the end of the run, and between tests).
 void destroyForms();
 

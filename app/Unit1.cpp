@@ -14,6 +14,15 @@
 
 TForm1 *Form1 = nullptr;
 
+namespace {
+int splashInterval = 3000;
+}
+
+void setSplashIntervalForTesting(int milliseconds)
+{
+    splashInterval = milliseconds;
+}
+
 TForm1::TForm1(QWidget *parent)
     : QWidget(parent, Qt::FramelessWindowHint)
     , Image1(new platform::ImageBox(this))
@@ -39,13 +48,16 @@ TForm1::TForm1(QWidget *parent)
     // The hand-over counts from creation, not from the first showing.
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->setInterval(3000);
+    Timer1->setInterval(splashInterval);
     platform::onSignal(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
 }
 
 void TForm1::Timer1Timer()
 {
+    // Not created yet: the timer keeps running and hands over at a later tick.
+    if (!Form2)
+        return;
     Form2->show();
     Form2->raise();
     Form2->activateWindow();

@@ -24,3 +24,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
 };
+
+// Shortens the splash's 3000 ms for the windows created from now on. For tests only.
+void setSplashIntervalForTesting(int milliseconds);

@@ -45,6 +45,9 @@ TForm2::TForm2(QWidget *parent)
     bindGuidanceEvents();
     bindHelpEvents();
 
+    // The window is reachable by its name while its creation handler runs: a box that handler
+    // opens runs the event loop, and the splash's hand-over may come while the user reads it.
+    Form2 = this;
     platform::runHandler([this] { FormCreate(); });
     removeUnfinishedSkinAdds();
 }
@@ -53,6 +56,8 @@ TForm2::~TForm2() = default;
 
 void TForm2::Timer1Timer()
 {
+    if (!Form1)
+        return;
     Form1->hide();
     Form1->Timer1->stop();
 }

@@ -1,7 +1,6 @@
 // Lumeno: lists, previews and installs skins for the QIP messenger.
 
 #include "app/Forms.h"
-#include "app/Unit1.h"
 #include "platform/Handlers.h"
 #include "platform/Paths.h"
 #include "settings/DataPaths.h"
@@ -22,8 +21,7 @@ int main(int argc, char *argv[])
         // The splash window is the main window: the program ends when it closes, hidden or not.
         QApplication::setQuitOnLastWindowClosed(false);
         createForms();
-        Form1->show();
-        QApplication::exec();
+        runForms();
     } catch (...) {
         platform::showEscapedError(std::current_exception());
     }

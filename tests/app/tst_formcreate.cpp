@@ -5,12 +5,10 @@
 #include "platform/ImageBox.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
-#include "settings/SettingsKey.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFocusEvent>
-#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -188,13 +186,10 @@ void FormCreateTest::startState()
         const QString name = entry.section(QLatin1Char('='), 0, 0);
         QString value = entry.section(QLatin1Char('='), 1);
         value.replace(QStringLiteral("<root>"), root);
-        if (value == QStringLiteral("@bytes")) {
-            QSettings raw(env.settingsFile(), QSettings::IniFormat);
-            raw.setValue(QString(SettingsKey::Path).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1Char('/') + name,
-                         QByteArray("\x01\x02"));
-        } else {
+        if (value == QStringLiteral("@bytes"))
+            env.setNonStringSetting(name);
+        else
             env.setSetting(name, value);
-        }
     }
     if (store == Store::Unopenable) {
         TestEnvironment::writeFile(env.root() + QStringLiteral("/afile"), "not a folder");

@@ -31,6 +31,8 @@ private slots:
     void handOverShowsMainWindowThenHidesSplash();
     void splashTimerHandsOverByItself();
     void closingMainWindowEndsTheProgram();
+    void startUpErrorReadPastTheSplash_data();
+    void startUpErrorReadPastTheSplash();
 
 private:
     std::unique_ptr<TestEnvironment> m_environment;
@@ -45,6 +47,7 @@ void StartupTest::init()
 void StartupTest::cleanup()
 {
     destroyForms();
+    setSplashIntervalForTesting(3000);
     m_environment.reset();
 }
 
@@ -134,6 +137,78 @@ void StartupTest::closingMainWindowEndsTheProgram()
     QCOMPARE(loop.exec(), 0);
     QVERIFY(!Form2->isVisible());
     QVERIFY(!Form1->isVisible());
+}
+
+void StartupTest::startUpErrorReadPastTheSplash_data()
+{
+    QTest::addColumn<QStringList>("settings"); // "Name=value", "<root>" for the demo folder, "Name=@bytes" no string
+    QTest::addColumn<QString>("error");        // what the start-up box says, in part
+
+    const QString dir = QStringLiteral("Dir=<root>");
+    QTest::newRow("stored skin's package removed")
+        << QStringList{dir, QStringLiteral("SkinName=Gone.VX")} << QStringLiteral("Gone.VX/desc.txt");
+    QTest::newRow("stored skin without desc.txt")
+        << QStringList{dir, QStringLiteral("SkinName=Broken.VX")} << QStringLiteral("Broken.VX/desc.txt");
+    QTest::newRow("stored skin leaves the staging folder")
+        << QStringList{dir, QStringLiteral("SkinName=..\\x.VX")} << QStringLiteral("не подходит");
+    QTest::newRow("Dir not a string") << QStringList{QStringLiteral("Dir=@bytes")} << QStringLiteral("'Dir'");
+    QTest::newRow("SkinName not a string")
+        << QStringList{dir, QStringLiteral("SkinName=@bytes")} << QStringLiteral("'SkinName'");
+}
+
+// The box of an error raised while the main window is created runs the event loop, so the
+// splash's hand-over comes while the user reads it. The main window is reachable then, the box
+// stays as long as the user likes, and the run goes on and ends as usual.
+void StartupTest::startUpErrorReadPastTheSplash()
+{
+    QFETCH(QStringList, settings);
+    QFETCH(QString, error);
+    destroyForms();
+    const QString root = m_environment->copyDemoQip();
+    for (const QString &entry : settings) {
+        const QString name = entry.section(QLatin1Char('='), 0, 0);
+        const QString value = entry.section(QLatin1Char('='), 1).replace(QStringLiteral("<root>"), root);
+        if (value == QLatin1String("@bytes"))
+            m_environment->setNonStringSetting(name);
+        else
+            m_environment->setSetting(name, value);
+    }
+    setSplashIntervalForTesting(200);
+    bool handedOverDuringTheBox = false;
+    m_environment->dialogs().setOnBox([&handedOverDuringTheBox](const ScriptedDialogs::Box &) {
+        QTest::qWait(800); // four times the splash's time
+        handedOverDuringTheBox = Form2 && Form2->isVisible();
+    });
+
+    createForms();
+
+    const QStringList boxes = m_environment->dialogs().texts(ScriptedDialogs::Box::Exception);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY2(boxes.at(0).contains(error), qPrintable(boxes.at(0)));
+    QVERIFY(handedOverDuringTheBox);
+    QVERIFY(Form1 && Form2 && Form3 && Form4);
+
+    // The run: the main window shows alone, the splash does not come back, and the user closes it.
+    bool mainWindowAlone = false;
+    bool splashAgain = false;
+    QTimer user;
+    user.callOnTimeout([&mainWindowAlone, &splashAgain] {
+        splashAgain = splashAgain || Form1->isVisible();
+        if (Form2->isVisible() && !Form1->isVisible() && !mainWindowAlone) {
+            mainWindowAlone = true;
+            QTimer::singleShot(300, Form2, [] { Form2->close(); });
+        }
+    });
+    user.start(20);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
+    giveUp.start(10000);
+    QCOMPARE(runForms(), 0);
+    QVERIFY(mainWindowAlone);
+    QVERIFY(!splashAgain);
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(!Form2->isVisible());
 }
 
 QTEST_MAIN(StartupTest)

@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -93,6 +94,13 @@ QString TestEnvironment::setting(const QString &name) const
 {
     SettingsKey key;
     return key.read(name);
+}
+
+void TestEnvironment::setNonStringSetting(const QString &name)
+{
+    QSettings raw(settingsFile(), QSettings::IniFormat);
+    raw.setValue(QString(SettingsKey::Path).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1Char('/') + name,
+                 QByteArray("\x01\x02"));
 }
 
 void TestEnvironment::writeTextTable(const QString &iniText)

@@ -38,6 +38,8 @@ public:
     void removeSetting(const QString &name);
     bool hasSetting(const QString &name) const;
     QString setting(const QString &name) const;
+    // Stores a value that is no string (bytes), as another program could have left it.
+    void setNonStringSetting(const QString &name);
 
     // Writes the text table (UTF-8 `iniText` saved as Windows-1251 with CR LF line ends).
     void writeTextTable(const QString &iniText);
