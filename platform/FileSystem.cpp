@@ -16,4 +16,10 @@ bool createDir(const QString &path)
     return ::mkdir(QFile::encodeName(folder).constData(), 0777) == 0;
 }
 
+bool isFolder(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(nativePath(path)).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 } // namespace platform

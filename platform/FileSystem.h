@@ -9,6 +9,10 @@ namespace platform {
 // never raises.
 bool createDir(const QString &path);
 
+// True when a program path names a folder (or a link to one), found as every path is: a name
+// missing as spelled is looked up without regard to letter case.
+bool isFolder(const QString &path);
+
 // A directory search over a program path ending in a mask ("...\\*.VX"): the names (no path)
 // of the folders and plain files that match, without regard to letter case, in the order the
 // file system yields them; hidden entries (a leading dot, or marked hidden or system by Wine)

@@ -17,6 +17,14 @@
 
 namespace {
 
+QString installationFailed(const QString &skin)
+{
+    return QStringLiteral("При установке скина ") + skin
+        + QStringLiteral(" произошла ошибка.\nВозможно скин не установленн.\n\n"
+                         "Проверте правильность имя папки скина.\n"
+                         "Подробнее об установке скинов, вы можете прочитать в справке программы.");
+}
+
 void copyAndReport(const QString &sourceMask, const QString &destination, const QString &done, const QString &failed)
 {
     platform::showMessage(CopyFiles(sourceMask, destination, true) == 0 ? done : failed);
@@ -48,6 +56,12 @@ void TForm2::Button2Click()
     }
     if (refuseUnusableSkinName(skin))
         return;
+    // A typed name of no package (an installed skin's, say) would get a new folder, or base
+    // images over that skin's own pictures: nothing is written for it.
+    if (!platform::isFolder(SkinPath::packageFile(root, skin, QString()))) {
+        platform::showMessage(installationFailed(skin));
+        return;
+    }
 
     GroupBox9->setTitle(QStringLiteral("Запущен процесс установки скина"));
     ProgressBar1->setValue(10);
@@ -84,11 +98,7 @@ void TForm2::Button2Click()
     GroupBox9->setTitle(QStringLiteral("Завершение процесса установки"));
     ProgressBar1->setValue(100);
     copyAndReport(SkinPath::packageFile(root, skin, QStringLiteral("\\*.*")), skinFolder,
-                  QStringLiteral("Установка скина ") + skin + QStringLiteral(" прошла УСПЕШНО"),
-                  QStringLiteral("При установке скина ") + skin
-                      + QStringLiteral(" произошла ошибка.\nВозможно скин не установленн.\n\n"
-                                       "Проверте правильность имя папки скина.\n"
-                                       "Подробнее об установке скинов, вы можете прочитать в справке программы."));
+                  QStringLiteral("Установка скина ") + skin + QStringLiteral(" прошла УСПЕШНО"), installationFailed(skin));
 
     showHintKeepingHeading(table.text(QStringLiteral("Help"), QStringLiteral("4")));
     GroupBox9->setTitle(QString());

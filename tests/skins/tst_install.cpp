@@ -79,6 +79,7 @@ private slots:
     void refusedNames_data();
     void refusedNames();
     void installTwiceOverwrites();
+    void typedNameInstalls_data();
     void typedNameInstalls();
     void hintTimerMayFireBehindTheBoxes();
     void tenThousandFilePackage();
@@ -234,8 +235,6 @@ void InstallTest::missingSources_data()
                                   << QStringList{BaseImagesDone, AnimatedFailed, StaticFailed, packageDone("Aurora.VX")};
     QTest::newRow("res missing") << "res" << "Lagoon.VX"
                                  << QStringList{BaseImagesFailed, AnimatedDone, StaticDone, packageDone("Lagoon.VX")};
-    QTest::newRow("no package of that name") << "" << "Nowhere.VX"
-                                             << QStringList{BaseImagesDone, AnimatedDone, StaticDone, packageFailed("Nowhere.VX")};
 }
 
 void InstallTest::missingSources()
@@ -301,7 +300,7 @@ void InstallTest::currentCfgCannotBeWritten_data()
     QTest::addColumn<QString>("obstacle");
 
     QTest::newRow("a folder named current.cfg") << "folder";
-    QTest::newRow("no Skins folder under the root") << "no Skins";
+    // (Without a Skins folder there is no package either: the name is refused before the write.)
 }
 
 void InstallTest::currentCfgCannotBeWritten()
@@ -309,12 +308,8 @@ void InstallTest::currentCfgCannotBeWritten()
     QFETCH(QString, obstacle);
     m_env->setSetting(SettingsValue::LoadSkinQIP);
     startAndChoose(QStringLiteral("Aurora.VX"));
-    if (obstacle == QLatin1String("folder")) {
+    if (obstacle == QLatin1String("folder"))
         TestEnvironment::writeFile(skinsOf(m_root) + QStringLiteral("/current.cfg/inside"), "x");
-    } else {
-        QVERIFY(QDir(skinsOf(m_root)).removeRecursively());
-        QVERIFY(QDir().mkpath(m_root));
-    }
     const QStringList before = namesIn(skinsOf(m_root));
     Form2->Label8->setText(QStringLiteral("earlier hint"));
     watchProgress();
@@ -339,6 +334,7 @@ void InstallTest::refusedNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("removed"); // a folder under the root removed after the choice
 
     const QString noSkin = QStringLiteral("Скин не выбран.\nВыберите скин из выпадающего списка и нажмите 'Установить' ещё раз.");
     const auto unusable = [](const QString &name) {
@@ -346,25 +342,45 @@ void InstallTest::refusedNames_data()
             + QStringLiteral("' не подходит: в имени папки скина не может быть знаков \\ и /, "
                              "и оно не может состоять из одних точек.\nВыберите скин из выпадающего списка.");
     };
-    QTest::newRow("empty") << "" << noSkin;
-    QTest::newRow("blanks only") << "   " << noSkin;
-    QTest::newRow("one dot") << "." << unusable(".");
-    QTest::newRow("dots only") << ".." << unusable("..");
-    QTest::newRow("backslash") << "..\\..\\Evil.VX" << unusable("..\\..\\Evil.VX");
-    QTest::newRow("slash") << "Aurora.VX/Extras" << unusable("Aurora.VX/Extras");
+    QTest::newRow("empty") << "" << noSkin << "";
+    QTest::newRow("blanks only") << "   " << noSkin << "";
+    QTest::newRow("one dot") << "." << unusable(".") << "";
+    QTest::newRow("dots only") << ".." << unusable("..") << "";
+    QTest::newRow("backslash") << "..\\..\\Evil.VX" << unusable("..\\..\\Evil.VX") << "";
+    QTest::newRow("slash") << "Aurora.VX/Extras" << unusable("Aurora.VX/Extras") << "";
+    // A name the staging folder holds no folder of: nothing is made, nothing is overwritten.
+    QTest::newRow("no package of that name") << "Nowhere.VX" << packageFailed("Nowhere.VX") << "";
+    QTest::newRow("an installed skin's name") << "ICQ5" << packageFailed("ICQ5") << "";
+    QTest::newRow("installed skin, other letter case") << "icq5" << packageFailed("icq5") << "";
+    QTest::newRow("a plain file named like a package") << "Plain.VX" << packageFailed("Plain.VX") << "";
+    QTest::newRow("the staging folder's own name") << StagingName << packageFailed(StagingName) << "";
+    QTest::newRow("no Skins folder under the root") << "Aurora.VX" << packageFailed("Aurora.VX") << "Skins";
 }
 
 void InstallTest::refusedNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, message);
+    QFETCH(QString, removed);
     m_env->setSetting(SettingsValue::LoadSkinQIP);
     m_env->setSetting(SettingsValue::Sound);
+    TestEnvironment::writeFile(packageOf(m_root, QStringLiteral("Plain.VX")), "a file, not a package");
     startAndChoose(QStringLiteral("Aurora.VX"));
-    const QStringList before = namesIn(skinsOf(m_root));
+    if (!removed.isEmpty())
+        QVERIFY(QDir(m_root + QLatin1Char('/') + removed).removeRecursively());
+    const QMap<QString, QByteArray> before = treeOf(skinsOf(m_root));
     const QStringList beforeAbove = namesIn(m_env->root());
     Form2->Label8->setText(QStringLiteral("earlier hint"));
-    Form2->ComboBox1->setEditText(name);
+    // Typed after a real choice, one keystroke after another (each reports its missing description);
+    // QTest types ASCII only.
+    if (QString::fromLatin1(name.toLatin1()) == name)
+        type(QString(), name);
+    else
+        Form2->ComboBox1->setEditText(name);
+    m_env->dialogs().clear();
+    m_env->clearSounds();
+    QCOMPARE(Form2->ComboBox1->currentText(), name);
+    QVERIFY(Form2->Button2->isEnabled());
 
     clickInstall();
 
@@ -374,7 +390,7 @@ void InstallTest::refusedNames()
     QCOMPARE(Form2->GroupBox9->title(), QString());
     QCOMPARE(Form2->ProgressBar1->value(), 0);
     QCOMPARE(Form2->Label8->text(), QStringLiteral("earlier hint"));
-    QCOMPARE(namesIn(skinsOf(m_root)), before);
+    QCOMPARE(treeOf(skinsOf(m_root)), before);
     QCOMPARE(namesIn(m_env->root()), beforeAbove);
     QVERIFY(!QFileInfo::exists(skinsOf(m_root) + QStringLiteral("/current.cfg")));
 }
@@ -395,16 +411,26 @@ void InstallTest::installTwiceOverwrites()
     QCOMPARE(contentsOf(installed(QStringLiteral("Ember.VX")) + QStringLiteral("/earlier.txt")), QByteArray("earlier"));
 }
 
+void InstallTest::typedNameInstalls_data()
+{
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("as the package is named") << "Lagoon.VX";
+    // Names are looked up without regard to letter case; the skin's folder takes the typed name.
+    QTest::newRow("in other letter case") << "lagoon.vx";
+}
+
 void InstallTest::typedNameInstalls()
 {
+    QFETCH(QString, typed);
     startAndChoose(QString());
-    type(QStringLiteral("Lagoon.V"), QStringLiteral("X"));
+    type(typed.chopped(1), typed.right(1));
     QCOMPARE(m_env->dialogs().texts(), QStringList());
 
     clickInstall();
 
-    QCOMPARE(m_env->dialogs().texts(), allDone(QStringLiteral("Lagoon.VX")));
-    QCOMPARE(sorted(namesIn(installed(QStringLiteral("Lagoon.VX")))), expectedSkinFiles(QStringLiteral("Lagoon.VX"), true));
+    QCOMPARE(m_env->dialogs().texts(), allDone(typed));
+    QCOMPARE(sorted(namesIn(installed(typed))), expectedSkinFiles(QStringLiteral("Lagoon.VX"), true));
 }
 
 void InstallTest::hintTimerMayFireBehindTheBoxes()

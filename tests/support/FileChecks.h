@@ -4,8 +4,10 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -37,6 +39,21 @@ inline void writeFile(const QString &path, const QByteArray &bytes)
 inline QStringList namesIn(const QString &folder, QDir::Filters filters = QDir::AllEntries)
 {
     return QDir(folder).entryList(filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every entry below a folder, by its path relative to it, with a file's bytes (a folder's are
+// empty): two snapshots compare equal only when nothing below was added, removed or changed.
+inline QMap<QString, QByteArray> treeOf(const QString &folder)
+{
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        tree.insert(QDir(folder).relativeFilePath(path) + (it.fileInfo().isDir() ? QStringLiteral("/") : QString()),
+                    it.fileInfo().isDir() ? QByteArray() : contentsOf(path));
+    }
+    return tree;
 }
 
 // The message of the platform error `operation` raises, or "<no error>".
