@@ -6,7 +6,9 @@
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
 
+#include <QApplication>
 #include <QRandomGenerator>
+#include <QWheelEvent>
 #include <QTextBlock>
 #include <algorithm>
 #include <memory>
@@ -90,6 +92,8 @@ private slots:
     void refusedNamesReadNothing();
     void hugeOrBinaryDescription_data();
     void hugeOrBinaryDescription();
+    void keyboardAndWheelAfterFilling_data();
+    void keyboardAndWheelAfterFilling();
 
 private:
     // The demo root set through "Задать"; what that showed and played is forgotten.
@@ -308,6 +312,78 @@ void SelectionTest::hugeOrBinaryDescription()
     QVERIFY(!Form2->grab().isNull());
     pick(QStringLiteral("Aurora.VX"));
     QCOMPARE(Form2->Memo1->toPlainText(), descriptionOf(packageOf(m_root, QStringLiteral("Aurora.VX")) + QStringLiteral("/desc.txt")));
+}
+
+void SelectionTest::keyboardAndWheelAfterFilling_data()
+{
+    QTest::addColumn<QString>("filledBy");  // "start-up" (stored root) or "Задать"
+    QTest::addColumn<bool>("onePackage");   // the staging folder holds Lagoon.VX only
+    QTest::addColumn<QString>("gesture");   // "Down", "Up", "wheel down", "wheel up"
+    QTest::addColumn<int>("picked");        // the entry picked, -1 for none
+
+    QTest::newRow("start-up, Down picks the first") << "start-up" << false << "Down" << 0;
+    QTest::newRow("Задать, Down picks the first") << "Задать" << false << "Down" << 0;
+    QTest::newRow("start-up, Up picks nothing") << "start-up" << false << "Up" << -1;
+    QTest::newRow("start-up, wheel down picks the first") << "start-up" << false << "wheel down" << 0;
+    QTest::newRow("one package, Down picks it") << "start-up" << true << "Down" << 0;
+    QTest::newRow("one package after Задать, Down picks it") << "Задать" << true << "Down" << 0;
+    QTest::newRow("one package, wheel down picks it") << "start-up" << true << "wheel down" << 0;
+    QTest::newRow("one package, wheel up picks nothing") << "start-up" << true << "wheel up" << -1;
+}
+
+// A list just filled has no current entry, as the form library leaves it: the first step down,
+// by key or wheel, picks the first entry and runs the selection, whatever the text field shows.
+void SelectionTest::keyboardAndWheelAfterFilling()
+{
+    QFETCH(QString, filledBy);
+    QFETCH(bool, onePackage);
+    QFETCH(QString, gesture);
+    QFETCH(int, picked);
+    if (onePackage) {
+        for (const QString &other : {"Aurora.VX", "Broken.VX", "Ember.VX"})
+            QVERIFY(QDir(packageOf(m_root, other)).removeRecursively());
+    }
+    if (filledBy == QLatin1String("start-up")) {
+        m_env->setSetting(SettingsValue::Dir, m_root);
+        m_env->setSetting(SettingsValue::SkinName, QStringLiteral("Lagoon.VX"));
+        startProgram(*m_env);
+    } else {
+        startProgram(*m_env);
+        setRoot(*m_env, m_root);
+        m_env->dialogs().clear();
+    }
+    QComboBox *box = Form2->ComboBox1;
+    QCOMPARE(box->count(), onePackage ? 1 : 4);
+    QCOMPARE(box->currentIndex(), -1);
+    const QString shownBefore = box->currentText();
+    const QString storedBefore = m_env->setting(SettingsValue::SkinName);
+    box->setFocus();
+    QTRY_VERIFY(box->hasFocus());
+
+    if (gesture.startsWith(QLatin1String("wheel"))) {
+        const QPoint at = box->rect().center();
+        const int delta = gesture.endsWith(QLatin1String("down")) ? -120 : 120;
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+    } else {
+        QTest::keyClick(box, gesture == QLatin1String("Down") ? Qt::Key_Down : Qt::Key_Up);
+    }
+
+    QCOMPARE(box->currentIndex(), picked);
+    if (picked < 0) {
+        QCOMPARE(box->currentText(), shownBefore);
+        QCOMPARE(m_env->setting(SettingsValue::SkinName), storedBefore);
+        QCOMPARE(memoLines(Form2->Memo2), QStringList());
+        return;
+    }
+    const QString skin = box->itemText(picked);
+    QCOMPARE(box->currentText(), skin);
+    // The selection ran: stored, recorded and described.
+    QCOMPARE(m_env->setting(SettingsValue::SkinName), skin);
+    QCOMPARE(memoLines(Form2->Memo2), record(skin));
+    QCOMPARE(Form2->Memo1->toPlainText(), skin == QLatin1String("Broken.VX") ? QString()
+                                                                              : descriptionOf(packageOf(m_root, skin) + QStringLiteral("/desc.txt")));
 }
 
 QTEST_MAIN(SelectionTest)
