@@ -137,7 +137,7 @@ bool markedHiddenByWine(const QByteArray &path, bool &asked)
 
 } // namespace
 
-QStringList findEntries(const QString &maskPath)
+QStringList findEntries(const QString &maskPath, UndecodableNames undecodable)
 {
     const detail::MaskPath where = detail::splitMaskPath(maskPath);
     const detail::WildcardMask mask(where.mask);
@@ -150,9 +150,14 @@ QStringList findEntries(const QString &maskPath)
     while (const dirent *entry = ::readdir(dir)) {
         if (entry->d_name[0] == '.') // hidden, and "." and ".."
             continue;
-        if (mask.matches(entry->d_name) && isFolderOrFile(::dirfd(dir), *entry)
-            && !markedHiddenByWine(folder + entry->d_name, askAttributes))
-            names.append(QFile::decodeName(entry->d_name));
+        if (!mask.matches(entry->d_name) || !isFolderOrFile(::dirfd(dir), *entry)
+            || markedHiddenByWine(folder + entry->d_name, askAttributes))
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (undecodable == UndecodableNames::LeftOut && !detail::isAscii(entry->d_name)
+            && QFile::encodeName(name) != entry->d_name)
+            continue;
+        names.append(name);
     }
     ::closedir(dir);
     return names;

@@ -231,9 +231,16 @@ void TestFileSystem::findEntriesDecodesNamesThatAreNotUtf8()
     const int fd = ::open(file.constData(), O_CREAT | O_WRONLY, 0644);
     QVERIFY(fd >= 0);
     ::close(fd);
-    const QStringList names = platform::findEntries(m_root->path() + QStringLiteral("\\*.VX"));
+    QVERIFY(QFile(m_root->path() + QStringLiteral("/Привет.VX")).open(QIODevice::WriteOnly)); // UTF-8
+    const QString maskPath = m_root->path() + QStringLiteral("\\*.VX");
+    QStringList names = platform::findEntries(maskPath);
+    const QStringList usable = platform::findEntries(maskPath, platform::UndecodableNames::LeftOut);
     ::unlink(file.constData()); // Qt cannot remove a name it cannot decode
-    QCOMPARE(names, QStringList{QFile::decodeName(name)});
+    QStringList expected{QFile::decodeName(name), QStringLiteral("Привет.VX")};
+    names.sort();
+    expected.sort();
+    QCOMPARE(names, expected);
+    QCOMPARE(usable, QStringList{QStringLiteral("Привет.VX")});
 }
 
 void TestFileSystem::findEntriesInNoFolder_data()

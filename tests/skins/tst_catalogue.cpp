@@ -216,6 +216,7 @@ void CatalogueTest::textFieldIsKept()
 
     FillSkinCatalogue(m_box.get(), root, clearFirst);
     QCOMPARE(m_box->currentText(), text);
+    QCOMPARE(m_box->currentIndex(), -1);
     QCOMPARE(sorted(entriesOf(*m_box)), QStringList({"A.VX", "B.VX"}));
 }
 
@@ -241,10 +242,11 @@ void CatalogueTest::nameInAnotherEncoding()
     // QDir cannot name it to remove it with the temporary folder.
     const auto removeIt = qScopeGuard([&folder] { ::rmdir(folder.constData()); });
 
+    // A package unpacked as is from a Windows archive: the text the search decodes from such a
+    // name names no file, so choosing it would fail and installing it would make a stray folder.
+    // It is left out, as names that leave the staging folder are.
     FillSkinCatalogue(m_box.get(), root, false);
-    const QStringList names = entriesOf(*m_box);
-    QVERIFY(names.contains(QStringLiteral("Good.VX")));
-    QVERIFY(names.size() <= 2);
+    QCOMPARE(entriesOf(*m_box), QStringList{"Good.VX"});
 }
 
 void CatalogueTest::tenThousandPackages()
