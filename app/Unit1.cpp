@@ -24,7 +24,8 @@ void setSplashIntervalForTesting(int milliseconds)
 }
 
 TForm1::TForm1(QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint)
+    // A splash window: task bars and window switchers do not list it.
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
     , Image1(new platform::ImageBox(this))
     , Label1(new QLabel(QStringLiteral("Версия 1.5"), this))
     , Timer1(new QTimer(this))

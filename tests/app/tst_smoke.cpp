@@ -54,11 +54,17 @@ void SmokeTest::splashHandsOverAndClosingEndsTheProgram()
     program.start();
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
 
+    // The splash's caption is never seen; it is found by it, and is a splash window that task
+    // bars and switchers leave out.
     QVERIFY2(waitFor([&] { return x11.viewableWindow(QStringLiteral("Form1")) != 0; }, 10000), "no splash window");
+    QCOMPARE(x11.windowTypes(x11.viewableWindow(QStringLiteral("Form1"))).value(0),
+             QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH"));
     QCOMPARE(x11.viewableWindow(QStringLiteral("Lumeno")), 0u);
 
     QVERIFY2(waitFor([&] { return x11.viewableWindow(QStringLiteral("Lumeno")) != 0; }, 15000), "no main window");
     const qint64 handOver = clock.elapsed();
+    QCOMPARE(x11.windowTypes(x11.viewableWindow(QStringLiteral("Lumeno"))).value(0),
+             QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL"));
     qInfo("main window shown %lld ms after start", handOver);
     QVERIFY2(handOver >= 2500, "the splash must show for about three seconds");
 

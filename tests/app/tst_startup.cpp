@@ -8,6 +8,7 @@
 #include "preview/Unit3.h"
 #include "resources/BuiltInPicture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/X11Windows.h"
 
 #include <QDirIterator>
 #include <QEventLoop>
@@ -90,6 +91,20 @@ void StartupTest::windowsAreCreatedHiddenInOrder()
 void StartupTest::splashIsABorderlessBanner()
 {
     QVERIFY(Form1->windowFlags() & Qt::FramelessWindowHint);
+    // A splash window: task bars and window switchers list the main window only.
+    Form1->show();
+    Form2->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    const X11Windows x11;
+    QVERIFY2(x11.isConnected(), "no X server: run the tests under Xvfb (scripts/test.sh)");
+    const QStringList splashTypes = x11.windowTypes(Form1->winId());
+    // A window manager takes the first type it knows; later ones are fallbacks.
+    QCOMPARE(splashTypes.value(0), QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH"));
+    const QStringList mainTypes = x11.windowTypes(Form2->winId());
+    QVERIFY2(!mainTypes.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_SPLASH")), qPrintable(mainTypes.join(' ')));
+    QVERIFY2(mainTypes.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_NORMAL")), qPrintable(mainTypes.join(' ')));
+
     QCOMPARE(Form1->size(), QSize(418, 132));
     QCOMPARE(Form1->Image1->geometry(), QRect(0, 0, 418, 132));
     QVERIFY(!Form1->Image1->picture().isNull());

@@ -73,6 +73,30 @@ uint32_t X11Windows::viewableWindow(const QString &wanted) const
     return 0;
 }
 
+QStringList X11Windows::windowTypes(uint32_t window) const
+{
+    QStringList types;
+    if (!m_connection || !window)
+        return types;
+    xcb_get_property_reply_t *reply = xcb_get_property_reply(
+        m_connection, xcb_get_property(m_connection, 0, window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 32),
+        nullptr);
+    if (!reply)
+        return types;
+    const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
+    for (int i = 0; i < count; ++i) {
+        xcb_get_atom_name_reply_t *name =
+            xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atoms[i]), nullptr);
+        if (name) {
+            types << QString::fromLatin1(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name));
+            std::free(name);
+        }
+    }
+    std::free(reply);
+    return types;
+}
+
 bool X11Windows::requestClose(uint32_t window) const
 {
     if (!m_connection || !window)

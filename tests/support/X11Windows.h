@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 struct xcb_connection_t;
@@ -23,6 +24,9 @@ public:
     // Every top-level window titled `title`, mapped or not.
     QList<uint32_t> windows(const QString &title) const;
     bool requestClose(uint32_t window) const;
+    // The window's types as it tells a window manager (_NET_WM_WINDOW_TYPE), by atom name,
+    // such as "_NET_WM_WINDOW_TYPE_SPLASH"; empty when it names none.
+    QStringList windowTypes(uint32_t window) const;
 
 private:
     QString title(uint32_t window) const;
