@@ -97,6 +97,14 @@ void FormCreateTest::startState_data()
     dirOnly.switches = DesignedSwitches;
     QTest::newRow("Dir only") << Settings{dir} << Store::Usable << Package::InPlace << dirOnly;
 
+    // Presence decides: an empty root is a known root, not a first start (the search under it
+    // finds nothing).
+    StartState emptyDir = dirOnly;
+    emptyDir.edit1.clear();
+    emptyDir.listed = false;
+    QTest::newRow("Dir present, empty") << Settings{QStringLiteral("Dir=")} << Store::Usable << Package::InPlace
+                                        << emptyDir;
+
     // With sounds on, a run of the selection handler would sound its cue: restoring the name is no choice.
     StartState chosen = dirOnly;
     chosen.comboText = QStringLiteral("Aurora.VX");

@@ -31,6 +31,7 @@ private slots:
     void splashIsABorderlessBanner();
     void handOverShowsMainWindowThenHidesSplash();
     void splashTimerHandsOverByItself();
+    void closingMainWindowEndsTheProgram_data();
     void closingMainWindowEndsTheProgram();
     void startUpErrorReadPastTheSplash_data();
     void startUpErrorReadPastTheSplash();
@@ -139,17 +140,37 @@ void StartupTest::splashTimerHandsOverByItself()
     QTRY_VERIFY(!Form1->isVisible());
 }
 
+void StartupTest::closingMainWindowEndsTheProgram_data()
+{
+    QTest::addColumn<QString>("open"); // the other windows open as the main window closes
+
+    QTest::newRow("main window alone") << "";
+    QTest::newRow("About box open") << "About";
+    QTest::newRow("preview chooser open") << "chooser";
+    QTest::newRow("both open") << "About chooser";
+}
+
 void StartupTest::closingMainWindowEndsTheProgram()
 {
+    QFETCH(QString, open);
     Form1->show();
     Form2->show();
-    Form4->show(); // an open About box does not keep the program running
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
+    // Open windows do not keep the program running.
+    if (open.contains(QLatin1String("About")))
+        Form2->Button6Click();
+    if (open.contains(QLatin1String("chooser")))
+        Form2->Button3Click();
+    QCOMPARE(Form4->isVisible(), open.contains(QLatin1String("About")));
+    QCOMPARE(Form3->isVisible(), open.contains(QLatin1String("chooser")));
 
-    QEventLoop loop;
+    // The program's own run, as main has it: the loop ends with 0 when the main window closes.
     QTimer::singleShot(0, Form2, [] { Form2->close(); });
-    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
-    QCOMPARE(loop.exec(), 0);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
+    giveUp.start(5000);
+    QCOMPARE(runForms(), 0);
     QVERIFY(!Form2->isVisible());
     QVERIFY(!Form1->isVisible());
 }

@@ -107,6 +107,9 @@ void SettingsPageTest::switches()
     QStringList switched = designed;
     switched.replace(designed.indexOf(on), off);
     const QString hint = Form2->Label8->text();
+    // A tip on show (that of a choice, say) stays through both switchings.
+    const QString tip = QStringLiteral("a tip on show");
+    Form2->Label21->setText(tip);
     m_env->clearSounds();
 
     QTest::mouseClick(button(on), Qt::LeftButton);
@@ -122,9 +125,10 @@ void SettingsPageTest::switches()
     QCOMPARE(shownSwitches(), designed);
     QVERIFY(!Form2->CheckBox1->isChecked());
 
-    // The switches play nothing, write no hint and report nothing.
+    // The switches play nothing, write no hint or tip and report nothing.
     QCOMPARE(m_env->sounds(), QStringList());
     QCOMPARE(Form2->Label8->text(), hint);
+    QCOMPARE(Form2->Label21->text(), tip);
     QCOMPARE(m_env->dialogs().boxes().size(), 0);
 }
 

@@ -436,17 +436,32 @@ void InstallTest::typedNameInstalls()
 void InstallTest::hintTimerMayFireBehindTheBoxes()
 {
     startAndChoose(QStringLiteral("Aurora.VX"));
-    Form2->Timer2->setInterval(20);
-    // Real boxes run the event loop: let the hint timer end while the first one is open.
+    // The start-up hint's countdown is still running; it ends while the first box is open.
+    QVERIFY(Form2->Timer2->isActive());
+    Form2->Timer2->setInterval(1500);
+    // Real boxes run the event loop: the first one stays open until the countdown has ended.
     bool waited = false;
-    m_env->dialogs().setOnBox([&waited](const Box &) {
+    m_env->dialogs().setOnBox([this, &waited](const Box &) {
+        m_progress.append({Form2->GroupBox9->title(), Form2->ProgressBar1->value(), Form2->Label8->text(),
+                           Form2->Image7->isVisibleTo(Form2), Form2->Timer2->isActive()});
         if (!std::exchange(waited, true))
-            QTest::qWait(100);
+            QTest::qWaitFor([] { return !Form2->Timer2->isActive(); }, 10000);
     });
 
     clickInstall();
 
     QCOMPARE(m_env->dialogs().texts(), allDone(QStringLiteral("Aurora.VX")));
+    // As the first box opened, the panel still showed, its text replaced by the installation's;
+    // from the second box on it was clear: hidden, a single space, no countdown.
+    QCOMPARE(m_progress.size(), 4);
+    QCOMPARE(m_progress.at(0).hint, QStringLiteral("Help/3"));
+    QVERIFY(m_progress.at(0).panelShown);
+    QVERIFY(m_progress.at(0).countdown);
+    for (int i = 1; i < 4; ++i) {
+        QCOMPARE(m_progress.at(i).hint, QStringLiteral(" "));
+        QVERIFY(!m_progress.at(i).panelShown);
+        QVERIFY(!m_progress.at(i).countdown);
+    }
     QCOMPARE(Form2->Label8->text(), QStringLiteral("Help/4"));
     QVERIFY(Form2->Image7->isVisibleTo(Form2));
     QVERIFY(Form2->Timer2->isActive());
