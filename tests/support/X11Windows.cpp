@@ -60,16 +60,22 @@ QList<uint32_t> X11Windows::windows(const QString &wanted) const
     return result;
 }
 
+bool X11Windows::isViewable(uint32_t window) const
+{
+    if (!m_connection || !window)
+        return false;
+    xcb_get_window_attributes_reply_t *attributes =
+        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+    const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(attributes);
+    return viewable;
+}
+
 uint32_t X11Windows::viewableWindow(const QString &wanted) const
 {
-    for (const uint32_t window : windows(wanted)) {
-        xcb_get_window_attributes_reply_t *attributes = xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        if (viewable)
+    for (const uint32_t window : windows(wanted))
+        if (isViewable(window))
             return window;
-    }
     return 0;
 }
 

@@ -21,6 +21,8 @@ public:
 
     // The top-level window titled `title` that is mapped and viewable; 0 when there is none.
     uint32_t viewableWindow(const QString &title) const;
+    // True when the window is mapped and viewable.
+    bool isViewable(uint32_t window) const;
     // Every top-level window titled `title`, mapped or not.
     QList<uint32_t> windows(const QString &title) const;
     bool requestClose(uint32_t window) const;
