@@ -164,6 +164,11 @@ QString applicationTitle()
     return name.left(1) + name.mid(1).toLower();
 }
 
+void nameApplicationAfterExecutable()
+{
+    QCoreApplication::setApplicationName(QFileInfo(executablePath()).completeBaseName());
+}
+
 QString winePrefix()
 {
     if (!winePrefixOverride().isEmpty())

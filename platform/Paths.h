@@ -17,6 +17,9 @@ QString programFolder();
 // The application title as Windows derives it from the executable's file name: the name
 // without its extension, every letter after the first in lower case ("Lumeno").
 QString applicationTitle();
+// Names the application after its executable's own file, whatever name started it (a link on
+// the PATH such as bin/lumeno): the per-user store folder and the window class follow it.
+void nameApplicationAfterExecutable();
 
 // The Wine prefix whose drive_c stands for drive C: $WINEPREFIX, else ~/.wine.
 QString winePrefix();

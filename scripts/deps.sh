@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lumeno needs to build, run and test, when any is missing.
-# Usage: scripts/deps.sh [run|test]   (run: build and run the program; test: also Xvfb and tools)
+# Usage: scripts/deps.sh [run|test|package]
+#   run: build and run the program; test: also Xvfb and tools; package: build the Debian package
+#   (package-test: also what tries it in a fresh Debian root)
 set -euo pipefail
 
 build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev fp-utils libxcb1-dev libarchive-dev)
@@ -9,14 +11,16 @@ runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins libarchive13)
 # hand-over itself, so they need neither.
 help_viewer=(xdg-utils xchm)
 # bsdtar is the yardstick of the unpacking benchmark.
-testing=(xvfb xauth x11-utils pulseaudio libarchive-tools)
+testing=(xvfb xauth x11-utils pulseaudio libarchive-tools xdotool file desktop-file-utils appstream)
+packaging=(dpkg-dev file lintian)
 
 packages=("${build[@]}" "${runtime[@]}")
-if [ "${1:-run}" = test ]; then
-  packages+=("${testing[@]}")
-else
-  packages+=("${help_viewer[@]}")
-fi
+case "${1:-run}" in
+  test) packages+=("${testing[@]}") ;;
+  package) packages+=("${packaging[@]}") ;;
+  package-test) packages+=("${packaging[@]}" debootstrap xvfb xauth xdotool) ;;
+  *) packages+=("${help_viewer[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

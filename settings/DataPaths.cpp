@@ -6,6 +6,7 @@
 
 void registerProgramLocations()
 {
+    platform::nameApplicationAfterExecutable();
     platform::mapWindowsFolder(DataPath::Directory, [] { return platform::programFolder() + QStringLiteral("/Data"); });
     if (platform::Registry::storeFile().isEmpty())
         platform::Registry::setStoreFile(defaultSettingsFile());

@@ -20,8 +20,9 @@ inline const QString BaseImages = Directory + QStringLiteral("\\res\\*.*");
 inline const QString HelpFile = QStringLiteral("C:\\Program Files\\Veldrake\\Lumeno\\Data\\Help.chm");
 } // namespace DataPath
 
-// Maps the data-directory literal to the program folder's Data/ and sets where the settings
-// store lives. Called once at start (and by the test fixtures).
+// Names the application after its executable (so the per-user store is found however the
+// program was started), maps the data-directory literal to the program folder's Data/ and sets
+// where the settings store lives. Called once at start (and by the test fixtures).
 void registerProgramLocations();
 
 // A sound cue: plays `path` while the value Sound exists under the open settings key.
