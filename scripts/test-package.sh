@@ -18,15 +18,14 @@ else
 fi
 
 # The Debian mirror this machine's apt already uses.
-mirror=$(grep -hsE '^(URIs:|deb )' /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources \
-  | grep -oE 'https?://[^ ]+/debian/?' | head -n 1)
+sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null | grep -E '^(URIs:|deb )' || true)
+mirror=$(grep -oE 'https?://[^ ]+/debian/?' <<<"$sources" | head -n 1 || true)
 mirror=${mirror:-http://deb.debian.org/debian}
-security=$(grep -hsoE 'https?://[^ ]+/debian-security/?' /etc/apt/sources.list /etc/apt/sources.list.d/* | head -n 1 || true)
+security=$(grep -oE 'https?://[^ ]+/debian-security/?' <<<"$sources" | head -n 1 || true)
 
 root=$(mktemp -d /tmp/lumeno-root.XXXXXX)
 chmod 755 "$root"
 cleanup() {
-  [ -n "${program_pid:-}" ] && kill "$program_pid" 2>/dev/null && wait "$program_pid" 2>/dev/null
   mountpoint -q "$root/proc" && umount "$root/proc"
   # Never remove a tree that still has something mounted in it.
   if findmnt -rno TARGET | grep -q "^$root"; then
@@ -59,53 +58,13 @@ in_root apt-get install -y -qq --no-install-recommends "/tmp/$(basename "$deb")"
   || fail "apt-get install: $(tail -n 30 "$root/tmp/install.log")"
 in_root dpkg -L lumeno >"$root/tmp/package-files"
 desktop=$(grep '\.desktop$' "$root/tmp/package-files")
-entry() { sed -n "s/^$1=//p" "$root$desktop"; }
 
 step "lumeno started from the PATH by an ordinary user in Xvfb"
 in_root useradd --create-home --shell /bin/sh reader
 in_root mkdir -p /home/reader/qip /run/user/reader
 in_root chown reader:reader /home/reader/qip /run/user/reader
 in_root chmod 700 /run/user/reader
-# The chroot shares the network namespace, so the X server's abstract socket reaches it.
-start_program() {
-  cp "$XAUTHORITY" "$root/tmp/xauthority"
-  chmod 644 "$root/tmp/xauthority"
-  chroot --userspec=reader:reader "$root" env -i HOME=/home/reader USER=reader PATH=/usr/bin:/bin \
-    DISPLAY="$DISPLAY" XAUTHORITY=/tmp/xauthority XDG_RUNTIME_DIR=/run/user/reader LANG=C.UTF-8 \
-    sh -c "cd '$(entry Path)' && exec lumeno" >"$root/tmp/program.log" 2>&1 &
-  program_pid=$!
-}
-# wait_for <seconds> <command...>: retries the command every 0.2 s until it succeeds.
-wait_for() {
-  local tries=$(($1 * 5)); shift
-  for ((i = 0; i < tries; i++)); do "$@" >/dev/null 2>&1 && return 0; sleep 0.2; done
-  "$@"
-}
-visible() { xdotool search --onlyvisible --name "$1" | head -n 1 | grep .; }
-check_program() {
-  start_program
-  wait_for 30 visible '^Lumeno$' || fail "no main window; the program said: $(cat "$root/tmp/program.log")"
-  main=$(visible '^Lumeno$')
-  class=$(xprop -id "$main" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')
-  [ "$class" = "$(entry StartupWMClass)" ] || fail "window class '$class', the menu entry says '$(entry StartupWMClass)'"
-  # «Задать» follows the QIP-folder field; the folder dialog takes a typed path.
-  xdotool windowfocus --sync "$main"
-  xdotool key Tab space
-  wait_for 10 visible '^Укажите путь' || fail "the folder dialog did not open"
-  xdotool windowfocus --sync "$(visible '^Укажите путь')"
-  xdotool type --delay 5 /home/reader/qip
-  xdotool key Return
-  wait_for 10 grep -q '^Dir QIP=/home/reader/qip' "$root/home/reader/.local/share/Lumeno/Lumeno.INI" \
-    || fail "no per-user copy of the text table: $(find "$root/home/reader" -type f)"
-  ! grep -q 'Dir QIP' "$root/usr/lib/lumeno/Lumeno.INI" || fail "the installed text table was written"
-  kill "$program_pid"
-  wait "$program_pid" 2>/dev/null || true
-  program_pid=
-}
-export -f start_program wait_for visible check_program entry fail
-export root desktop program_pid=
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-  bash -c 'set -euo pipefail; trap "[ -z \"\$program_pid\" ] || kill \$program_pid 2>/dev/null" EXIT; check_program'
+xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/test-package-window.sh "$root" "$desktop"
 
 step "apt-get purge lumeno"
 in_root apt-get purge -y -qq lumeno >/dev/null
