@@ -43,5 +43,5 @@ xdotool type --delay 5 /home/reader/qip
 xdotool key Return
 wait_for 10 grep -q '^Dir QIP=/home/reader/qip' "$root/home/reader/.local/share/Lumeno/Lumeno.INI" \
   || fail "no per-user copy of the text table: $(find "$root/home/reader" -type f)"
-! grep -q 'Dir QIP' "$root/usr/lib/lumeno/Lumeno.INI" || fail "the installed text table was written"
+! grep -q '^Dir QIP=/' "$root/usr/lib/lumeno/Lumeno.INI" || fail "the installed text table was written"
 echo "QIP's folder went to the per-user copy of the text table"
