@@ -70,7 +70,7 @@ changed=$(in_root dpkg --verify lumeno) || true
 [ -z "$changed" ] || fail "files of the package changed while it ran: $changed"
 
 step "apt-get purge lumeno"
-in_root apt-get purge -y -qq lumeno >/dev/null
+in_root apt-get purge -y -qq lumeno >"$root/tmp/purge.log" 2>&1 || fail "apt-get purge: $(cat "$root/tmp/purge.log")"
 while read -r path; do
   [ "$path" = /. ] && continue
   [ -e "$root$path" ] || [ -L "$root$path" ] || continue
