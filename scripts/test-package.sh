@@ -7,15 +7,12 @@
 # to the Debian mirror apt already uses.
 #   scripts/test-package.sh [package.deb]      (default: build the package first)
 set -euo pipefail
+given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
 [ "$(id -u)" -eq 0 ] || { echo "test-package.sh needs root (debootstrap, chroot)" >&2; exit 2; }
 bash scripts/deps.sh package-test
 
-if [ $# -gt 0 ]; then
-  deb=$(realpath "$1")
-else
-  deb=$(bash scripts/package.sh | tail -n 1)
-fi
+deb=${given:-$(bash scripts/package.sh | tail -n 1)}
 
 # The Debian mirror this machine's apt already uses.
 sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null | grep -E '^(URIs:|deb )' || true)
@@ -26,6 +23,7 @@ security=$(grep -oE 'https?://[^ ]+/debian-security/?' <<<"$sources" | head -n 1
 root=$(mktemp -d /tmp/lumeno-root.XXXXXX)
 chmod 755 "$root"
 cleanup() {
+  rm -f "$root.debootstrap.log"
   mountpoint -q "$root/proc" && umount "$root/proc"
   # Never remove a tree that still has something mounted in it.
   if findmnt -rno TARGET | grep -q "^$root"; then
@@ -46,7 +44,7 @@ rm -f "$root.debootstrap.log"
 {
   echo "deb $mirror bookworm main"
   echo "deb $mirror bookworm-updates main"
-  [ -n "$security" ] && echo "deb $security bookworm-security main"
+  if [ -n "$security" ]; then echo "deb $security bookworm-security main"; fi
 } >"$root/etc/apt/sources.list"
 # The program finds its folder through /proc/self/exe.
 mount -t proc proc "$root/proc"
