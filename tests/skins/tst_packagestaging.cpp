@@ -21,7 +21,7 @@ using namespace archiveFixtures;
 namespace {
 
 // Every file and folder below `folder`, relative and sorted; folders end in '/'.
-QStringList treeOf(const QString &folder)
+QStringList pathsUnder(const QString &folder)
 {
     QStringList tree;
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -167,7 +167,7 @@ private slots:
 
         const StagedPackage staged = unpackArchive(write(archiveName, archive), m_staging);
         QCOMPARE(staged.packageName, package);
-        QCOMPARE(treeOf(staged.contentFolder), tree);
+        QCOMPARE(pathsUnder(staged.contentFolder), tree);
         QCOMPARE(staged.skipped, skipped);
         // Nothing landed beside the staging folder, and the temporary folder is hidden.
         QCOMPARE(entriesOf(m_dir.path() + u"/Skins"_qs), QStringList{u"Для установки через Lumeno"_qs});
@@ -176,7 +176,7 @@ private slots:
 
         QCOMPARE(placePackage(staged, m_staging, package), package);
         QCOMPARE(entriesOf(m_staging), QStringList{package});
-        QCOMPARE(treeOf(m_staging + QLatin1Char('/') + package), tree);
+        QCOMPARE(pathsUnder(m_staging + QLatin1Char('/') + package), tree);
     }
 
     void contentsArrive()
@@ -324,13 +324,13 @@ private slots:
         const StagedPackage first = unpackArchive(write(u"Blue.zip"_qs, archive), m_staging);
         QVERIFY_THROWS_EXCEPTION(platform::Error, placePackage(first, m_staging, u"Blue.VX"_qs));
         QCOMPARE(entriesOf(m_staging), QStringList{u"Blue.VX"_qs});
-        QCOMPARE(treeOf(m_staging + u"/Blue.VX"_qs), QStringList{"old.bmp"});
+        QCOMPARE(pathsUnder(m_staging + u"/Blue.VX"_qs), QStringList{"old.bmp"});
 
         // Replacing takes the existing package's spelling; the old files are gone.
         const StagedPackage second = unpackArchive(write(u"Blue.zip"_qs, archive), m_staging);
         QCOMPARE(placePackage(second, m_staging, second.packageName, u"Blue.VX"_qs), u"Blue.VX"_qs);
         QCOMPARE(entriesOf(m_staging), QStringList{u"Blue.VX"_qs});
-        QCOMPARE(treeOf(m_staging + u"/Blue.VX"_qs), QStringList{"new.bmp"});
+        QCOMPARE(pathsUnder(m_staging + u"/Blue.VX"_qs), QStringList{"new.bmp"});
     }
 
     void leftoversRemoved()
@@ -351,7 +351,7 @@ private slots:
         QVERIFY(::mkfifo(QFile::encodeName(source + u"/pipe"_qs).constData(), 0600) == 0);
         const StagedPackage staged = copyPackageFolder(source, m_staging);
         QCOMPARE(staged.packageName, u"Frost.VX"_qs);
-        QCOMPARE(treeOf(staged.contentFolder), (QStringList{"Extras/", "Extras/a.txt", "skin.ini"}));
+        QCOMPARE(pathsUnder(staged.contentFolder), (QStringList{"Extras/", "Extras/a.txt", "skin.ini"}));
         QCOMPARE(contentsOf(staged.contentFolder + u"/skin.ini"_qs), QByteArray("[skin]"));
         QCOMPARE(sorted(staged.skipped),
                  sorted({u"passwd — ссылка"_qs, u"pipe — особый файл (устройство или канал)"_qs}));
