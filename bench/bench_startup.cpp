@@ -1,5 +1,7 @@
 // Start-up cost: the program's four windows created and the splash on screen, against an empty
-// Qt Widgets window, each measured as a whole process (wall time and peak memory), in one run.
+// Qt Widgets window, each measured as a whole process (wall time, CPU time and peak memory), in
+// one run; the program also with a sound server of the benchmark's own running (where pulseaudio
+// is installed), as on a desktop.
 //
 //   bench_startup [runs]     needs an X server (xvfb-run -a bench/bench_startup)
 
@@ -9,6 +11,7 @@
 #include "platform/Registry.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "tests/support/SoundServer.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -19,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -59,23 +63,41 @@ int showProgramWindows(int argc, char **argv, bool firstStart)
 struct Run
 {
     double milliseconds;
+    double cpuMilliseconds;
     long peakKiB;
 };
 
-Run runChild(const char *self, const char *mode)
+double milliseconds(const timeval &t)
+{
+    return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
+}
+
+// Runs this program in `mode`, with the sound server named by `pulseServer` (none when empty).
+Run runChild(const char *self, const char *mode, const std::string &pulseServer)
 {
     char *arguments[] = {const_cast<char *>(self), const_cast<char *>(mode), nullptr};
+    std::vector<std::string> variables;
+    for (char **variable = environ; *variable; ++variable)
+        if (std::strncmp(*variable, "PULSE_SERVER=", 13) != 0)
+            variables.emplace_back(*variable);
+    // Without a server of its own a child must not find the user's one either.
+    variables.push_back("PULSE_SERVER=" + (pulseServer.empty() ? std::string("unix:/nonexistent") : pulseServer));
+    std::vector<char *> environment;
+    for (std::string &variable : variables)
+        environment.push_back(variable.data());
+    environment.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
     pid_t child = 0;
-    if (posix_spawn(&child, self, nullptr, nullptr, arguments, environ) != 0)
-        return {-1, -1};
+    if (posix_spawn(&child, self, nullptr, nullptr, arguments, environment.data()) != 0)
+        return {-1, -1, -1};
     int status = 0;
     rusage usage{};
     wait4(child, &status, 0, &usage);
     const auto end = std::chrono::steady_clock::now();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {-1, -1};
-    return {std::chrono::duration<double, std::milli>(end - start).count(), usage.ru_maxrss};
+        return {-1, -1, -1};
+    return {std::chrono::duration<double, std::milli>(end - start).count(),
+            milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime), usage.ru_maxrss};
 }
 
 template <typename T>
@@ -97,29 +119,49 @@ int main(int argc, char **argv)
         return showProgramWindows(argc, argv, true);
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
-    const char *modes[] = {"--empty", "--forms", "--first-start"};
-    const char *names[] = {"empty Qt Widgets window", "Lumeno, QIP folder known", "Lumeno, first start (cue)"};
-    std::vector<double> times[3];
-    std::vector<long> memory[3];
+    QCoreApplication application(argc, argv);
+    SoundServer server;
+    const std::string pulseServer = server.start() ? qgetenv("PULSE_SERVER").toStdString() : std::string();
+    struct Row
+    {
+        const char *mode;
+        const char *name;
+        bool withServer;
+    };
+    std::vector<Row> rows{{"--empty", "empty Qt Widgets window", false},
+                          {"--forms", "Lumeno, QIP folder known", false},
+                          {"--first-start", "Lumeno, first start (cue)", false}};
+    if (!pulseServer.empty()) {
+        rows.push_back({"--forms", "  same, sound server running", true});
+        rows.push_back({"--first-start", "  same, sound server running", true});
+    } else {
+        std::fprintf(stderr, "no pulseaudio: the rows with a sound server are left out\n");
+    }
+    std::vector<std::vector<double>> times(rows.size()), cpu(rows.size());
+    std::vector<std::vector<long>> memory(rows.size());
     for (int i = 0; i < runs; ++i) { // interleaved, so all see the same machine load
-        for (int m = 0; m < 3; ++m) {
-            const Run run = runChild(argv[0], modes[m]);
+        for (size_t m = 0; m < rows.size(); ++m) {
+            const Run run = runChild(argv[0], rows[m].mode, rows[m].withServer ? pulseServer : std::string());
             if (run.milliseconds < 0) {
                 std::fprintf(stderr, "a run failed (is there an X server?)\n");
                 return 1;
             }
             times[m].push_back(run.milliseconds);
+            cpu[m].push_back(run.cpuMilliseconds);
             memory[m].push_back(run.peakKiB);
         }
     }
     const double t0 = median(times[0]);
+    const double c0 = median(cpu[0]);
     const long m0 = median(memory[0]);
-    std::printf("start-up, median of %d runs        wall ms   peak RSS KiB   ratio time  ratio memory\n", runs);
-    for (int m = 0; m < 3; ++m) {
+    std::printf("start-up, median of %d runs      wall ms  ratio   CPU ms  ratio   peak RSS KiB  ratio\n", runs);
+    for (size_t m = 0; m < rows.size(); ++m) {
         const double t = median(times[m]);
+        const double c = median(cpu[m]);
         const long k = median(memory[m]);
-        std::printf("%-30s %8.1f   %10ld   %8.2fx   %8.2fx\n", names[m], t, k, t / t0, double(k) / double(m0));
+        std::printf("%-30s %8.1f  %5.2fx %8.1f  %5.2fx %10ld   %5.2fx\n", rows[m].name, t, t / t0, c, c / c0, k,
+                    double(k) / double(m0));
     }
-    std::printf("goal: <= 1.5x the empty window's time, <= 1.3x its memory\n");
+    std::printf("goal: <= 1.3x the empty window's time and memory\n");
     return 0;
 }

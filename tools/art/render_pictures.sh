@@ -63,6 +63,9 @@ BitBtn9 send
 BitBtn10 arrow_down
 LIST
 
+# Unfiltered rows: the program decodes these pictures while it starts.
+python3 "$art/png_unfiltered.py" "$out"/pictures/*.png "$out"/glyphs/*.png
+
 cd "$out"
 {
   echo '<!DOCTYPE RCC>'
