@@ -5,13 +5,14 @@
 #   (package-test: also what tries it in a fresh Debian root)
 set -euo pipefail
 
-build=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev fp-utils libxcb1-dev libarchive-dev)
-runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins libarchive13)
+build=(cmake ninja-build pkgconf g++ qt6-base-dev qt6-base-dev-tools libcanberra-dev fp-utils libxcb1-dev libarchive-dev)
+# libcanberra-pulse keeps the cues' sounds in the sound server, so a cue heard before starts at once.
+runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins libarchive13 libcanberra-pulse)
 # «Помощь» hands Data/Help.chm to the desktop: xdg-open finds the viewer. The tests check the
 # hand-over itself, so they need neither.
 help_viewer=(xdg-utils xchm)
 # bsdtar is the yardstick of the unpacking benchmark.
-testing=(xvfb xauth x11-utils pulseaudio libarchive-tools xdotool file desktop-file-utils appstream)
+testing=(xvfb xauth x11-utils pulseaudio pulseaudio-utils libarchive-tools xdotool file desktop-file-utils appstream)
 packaging=(dpkg-dev file lintian)
 
 packages=("${build[@]}" "${runtime[@]}")

@@ -1,65 +1,59 @@
 #include "platform/Sound.h"
+#include "tests/support/SoundServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QAudioDevice>
-#include <QMediaDevices>
-#include <QPointer>
+#include <QElapsedTimer>
 #include <QProcess>
-#include <QSoundEffect>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+// What the tests play is what a PulseAudio null sink of their own receives, recorded from its
+// monitor: a cue counts as heard whole when the recording holds as much sound as the file.
 
 namespace {
 
 const QString Sounds = QStringLiteral(LUMENO_SOURCE_DIR "/data/Sound");
+// Longer than the longest cue, with room for the sound server to start it.
+constexpr auto Listen = std::chrono::milliseconds(1500);
+constexpr auto Lead = std::chrono::milliseconds(50);
+// What may still be heard of a cue cut off by the next: the lead, and the moment the player
+// thread takes to act on a busy machine. Far less than the rest of the cue.
+constexpr double CutOffTail = 0.1;
 
-QList<QSoundEffect *> effects()
+// Heard whole: all the file's sound but for the first few milliseconds, which the monitor may
+// not see of a cue that starts while the sink has already handed on what it mixed.
+bool heardWhole(double heard, double own)
 {
-    return QCoreApplication::instance()->findChildren<QSoundEffect *>();
+    return heard >= own - 0.01;
 }
 
-// A PulseAudio server of the test's own with a null sink, so that there is an audio output to
-// play to on a machine without sound hardware. Started before Qt looks for outputs.
-class SoundServer
+double ownLoudSeconds(const QString &file)
 {
-public:
-    bool start()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
-        if (program.isEmpty() || !m_dir.isValid())
-            return false;
-        const QString socket = m_dir.filePath(QStringLiteral("native"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), m_dir.path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
-        m_server.setProcessEnvironment(env);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                                 QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
-                                 QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-                                 QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=lumeno_test")});
-        if (!m_server.waitForStarted())
-            return false;
-        for (int wait = 0; wait < 100 && !QFileInfo::exists(socket); ++wait)
-            QTest::qSleep(50);
-        qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(socket));
-        return QFileInfo::exists(socket);
-    }
+    const std::vector<int16_t> samples = Loudness::wavSamples(file);
+    return Loudness::loudSeconds(samples, 0, samples.size());
+}
 
-    ~SoundServer()
-    {
-        m_server.terminate();
-        m_server.waitForFinished();
+// The child mode: cues asked for where no sound server answers.
+int playWithoutServer(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QElapsedTimer longest;
+    qint64 slowest = 0;
+    for (const char *name : {"/NO.wav", "/click.wav", "/missing.wav", "/yes.wav"}) {
+        longest.start();
+        platform::playSound(Sounds + QLatin1String(name));
+        slowest = std::max(slowest, longest.elapsed());
+        QTest::qWait(200);
     }
-
-private:
-    QTemporaryDir m_dir;
-    QProcess m_server;
-};
+    return slowest < 500 ? 0 : 1; // the GUI thread did not wait on a server that is not there
+}
 
 } // namespace
+
+#define REQUIRE_OUTPUT()                                                                                   \
+    if (!m_hasOutput)                                                                                      \
+    QSKIP("no sound server to play to: install pulseaudio and pulseaudio-utils (scripts/deps.sh test)")
 
 class SoundTest : public QObject
 {
@@ -71,33 +65,49 @@ private slots:
 
     void observerGetsPathsAsAskedAndNothingPlays_data();
     void observerGetsPathsAsAskedAndNothingPlays();
+    void cuesAreHeardWholeFirstTimeAndAfter_data();
+    void cuesAreHeardWholeFirstTimeAndAfter();
     void newCueCutsOffTheOneSounding();
     void relativePathsFollowTheCurrentFolder();
     void unplayableFilesDoNotStopTheProgram_data();
     void unplayableFilesDoNotStopTheProgram();
+    void withoutSoundServerCuesAreSilentAndNothingWaits();
 
 private:
-    void requireOutput();
+    // Asks for `path` and returns the seconds of sound the sink received while listening.
+    double heard(const QString &path, std::chrono::milliseconds listen = Listen);
     SoundServer m_server;
+    SinkRecorder m_recorder;
     bool m_hasOutput = false;
 };
 
 void SoundTest::initTestCase()
 {
-    m_hasOutput = m_server.start() && !QMediaDevices::audioOutputs().isEmpty();
+    if (!m_server.start())
+        qWarning("pulseaudio did not start");
+    else if (!m_recorder.start())
+        qWarning("parec did not record the null sink");
+    else
+        m_hasOutput = true;
 }
 
 void SoundTest::cleanup()
 {
     platform::setSoundObserver({});
-    qDeleteAll(effects()); // the last cue of a test may still sound
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 }
 
-void SoundTest::requireOutput()
+
+double SoundTest::heard(const QString &path, std::chrono::milliseconds listen)
 {
-    if (!m_hasOutput)
-        QSKIP("no audio output: install pulseaudio, which the test starts with a null sink");
+    const SteadyTime asked = std::chrono::steady_clock::now();
+    platform::playSound(path);
+    QTest::qWait(int(listen.count()));
+    const std::vector<int16_t> samples = m_recorder.samples();
+    // From a little before: a moment is placed in the recording only to some milliseconds, more
+    // on a busy machine.
+    const size_t from = m_recorder.indexAt(asked - Lead);
+    return Loudness::loudSeconds(samples, from, m_recorder.indexAt(asked + listen));
 }
 
 void SoundTest::observerGetsPathsAsAskedAndNothingPlays_data()
@@ -113,45 +123,66 @@ void SoundTest::observerGetsPathsAsAskedAndNothingPlays()
 {
     QFETCH(QString, path);
     TestEnvironment env;
+    const SteadyTime asked = std::chrono::steady_clock::now();
     platform::playSound(path);
     platform::playSound(path);
     QCOMPARE(env.sounds(), (QStringList{path, path}));
-    QVERIFY(effects().isEmpty());
+    if (m_hasOutput) {
+        QTest::qWait(300);
+        QCOMPARE(Loudness::loudSeconds(m_recorder.samples(), m_recorder.indexAt(asked), m_recorder.indexAt(asked + std::chrono::milliseconds(300))), 0.0);
+    }
+}
+
+void SoundTest::cuesAreHeardWholeFirstTimeAndAfter_data()
+{
+    QTest::addColumn<QString>("file");
+    // The first row is also the first cue of the process, before any connection to the server.
+    for (const char *name : {"NO.wav", "click.wav", "yes.wav", "Deployment.wav", "transition.wav"})
+        QTest::newRow(name) << Sounds + QLatin1Char('/') + QLatin1String(name);
+}
+
+// Each file is heard whole the first time it is asked for (not yet known to the server) and
+// every time after.
+void SoundTest::cuesAreHeardWholeFirstTimeAndAfter()
+{
+    REQUIRE_OUTPUT();
+    QFETCH(QString, file);
+    const double own = ownLoudSeconds(file);
+    QVERIFY(own > 0.04);
+    for (int time = 1; time <= 3; ++time) {
+        const double loud = heard(file);
+        if (!heardWhole(loud, own) || loud > own + 0.02)
+            QFAIL(qPrintable(QStringLiteral("play %1: %2 s heard of %3 s").arg(time).arg(loud).arg(own)));
+    }
 }
 
 void SoundTest::newCueCutsOffTheOneSounding()
 {
-    requireOutput();
-    platform::playSound(Sounds + QStringLiteral("/Deployment.wav"));
-    QCOMPARE(effects().size(), 1);
-    const QPointer<QSoundEffect> first = effects().constFirst();
-    QCOMPARE(first->source(), QUrl::fromLocalFile(Sounds + QStringLiteral("/Deployment.wav")));
-    QTRY_VERIFY(first->isPlaying());
+    REQUIRE_OUTPUT();
+    const QString longCue = Sounds + QStringLiteral("/NO.wav");
+    const QString shortCue = Sounds + QStringLiteral("/click.wav");
+    QVERIFY(heardWhole(heard(longCue), ownLoudSeconds(longCue))); // known to the server from now on
 
-    platform::playSound(Sounds + QStringLiteral("/yes.wav"));
-    QVERIFY(!first.isNull() && !first->isPlaying()); // stopped at once, deleted a moment later
-    QTRY_VERIFY(first.isNull());
-    QCOMPARE(effects().size(), 1);
-    QCOMPARE(effects().constFirst()->source(), QUrl::fromLocalFile(Sounds + QStringLiteral("/yes.wav")));
-    QTRY_VERIFY(effects().constFirst()->isPlaying());
+    const double longLoud = heard(longCue, std::chrono::milliseconds(150));
+    const double afterCut = heard(shortCue);
+    QVERIFY2(longLoud > 0.08 && longLoud < 0.15 + CutOffTail, qPrintable(QString::number(longLoud)));
+    // The short cue whole, and of the long one no more than the moment before the call.
+    const double shortWhole = ownLoudSeconds(shortCue);
+    QVERIFY2(heardWhole(afterCut, shortWhole) && afterCut < shortWhole + CutOffTail, qPrintable(QString::number(afterCut)));
 }
 
 // A relative cue is looked up in the current folder at the moment it is asked for.
 void SoundTest::relativePathsFollowTheCurrentFolder()
 {
-    requireOutput();
+    REQUIRE_OUTPUT();
     QTemporaryDir program;
     QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("Data/Sound"))));
     QVERIFY(QFile::copy(Sounds + QStringLiteral("/NO.wav"), program.filePath(QStringLiteral("Data/Sound/NO.wav"))));
 
     QVERIFY(QDir::setCurrent(program.path()));
-    platform::playSound(QStringLiteral("Data\\Sound\\NO.wav"));
-    QCOMPARE(effects().size(), 1);
-    QCOMPARE(effects().constFirst()->source(), QUrl::fromLocalFile(program.filePath(QStringLiteral("Data/Sound/NO.wav"))));
-
+    QVERIFY(heardWhole(heard(QStringLiteral("Data\\Sound\\NO.wav")), ownLoudSeconds(Sounds + QStringLiteral("/NO.wav"))));
     QVERIFY(QDir::setCurrent(QDir::rootPath()));
-    platform::playSound(QStringLiteral("Data\\Sound\\NO.wav"));
-    QTRY_VERIFY(effects().isEmpty()); // not found there: the desktop's beep instead
+    QCOMPARE(heard(QStringLiteral("Data\\Sound\\NO.wav")), 0.0); // not found there: the desktop's beep instead
 }
 
 void SoundTest::unplayableFilesDoNotStopTheProgram_data()
@@ -168,16 +199,16 @@ void SoundTest::unplayableFilesDoNotStopTheProgram_data()
     QTest::newRow("not a WAV") << QByteArray("noise");
 }
 
-// Nothing is reported and nothing waits: a file that cannot be played leaves the desktop's
-// beep and no effect behind, whether it is found missing at once or fails to load later; the
-// cue before it is cut off either way, and the next one plays.
+// A file that cannot be played, a file cut short included, gives no sound (the desktop's beep instead) and nothing waits:
+// the cue before it is cut off all the same, and the next one plays whole.
 void SoundTest::unplayableFilesDoNotStopTheProgram()
 {
-    requireOutput();
+    REQUIRE_OUTPUT();
     QFETCH(QByteArray, kind);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("cue.wav"));
-    QFile wav(Sounds + QStringLiteral("/click.wav"));
+    const QString click = Sounds + QStringLiteral("/click.wav");
+    QFile wav(Sounds + QStringLiteral("/NO.wav"));
     QVERIFY(wav.open(QIODevice::ReadOnly));
     const QByteArray whole = wav.readAll();
     const QByteArray header = whole.left(44);
@@ -193,15 +224,38 @@ void SoundTest::unplayableFilesDoNotStopTheProgram()
     else if (contents.contains(kind))
         TestEnvironment::writeFile(file, contents.value(kind));
 
-    platform::playSound(Sounds + QStringLiteral("/click.wav"));
-    const QPointer<QSoundEffect> before = effects().constLast();
-    platform::playSound(file);
-    QTRY_VERIFY(before.isNull());
-    QTRY_VERIFY(effects().isEmpty());
-
-    platform::playSound(Sounds + QStringLiteral("/click.wav"));
-    QTRY_VERIFY(effects().size() == 1 && effects().constFirst()->isPlaying());
+    heard(Sounds + QStringLiteral("/NO.wav"), std::chrono::milliseconds(100));
+    // What was sounding stops: it is heard only in the moment before the call.
+    const double loud = heard(file);
+    QVERIFY2(loud <= CutOffTail, qPrintable(QString::number(loud)));
+    QVERIFY(heardWhole(heard(click), ownLoudSeconds(click)));
 }
 
-QTEST_MAIN(SoundTest)
+// No server and no sound device: the cues are silent and the GUI thread never waits on them.
+void SoundTest::withoutSoundServerCuesAreSilentAndNothingWaits()
+{
+    QTemporaryDir nowhere;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + nowhere.filePath(QStringLiteral("none")));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), nowhere.path());
+    env.insert(QStringLiteral("HOME"), nowhere.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--play-without-server")});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 1 && qstrcmp(argv[1], "--play-without-server") == 0)
+        return playWithoutServer(argc, argv);
+    QApplication application(argc, argv);
+    SoundTest test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_sound.moc"

@@ -1,0 +1,139 @@
+#include "platform/CuePlayer.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QtEndian>
+
+#include <canberra.h>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace platform::CuePlayer {
+namespace {
+
+// Every cue is played under this one id, so cancelling it stops whichever cue sounds.
+constexpr uint32_t CueId = 1;
+
+struct Request
+{
+    QString file;
+    void (*cannotPlay)();
+};
+
+// The thread and the one request waiting for it. A newer request replaces one not yet taken:
+// only the latest cue matters.
+class Worker
+{
+public:
+    Worker() : m_thread([this] { run(); }) {}
+
+    void ask(Request request)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_waiting = std::move(request);
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    [[noreturn]] void run()
+    {
+        for (;;) {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_waiting.has_value(); });
+            const Request request = std::move(*m_waiting);
+            m_waiting.reset();
+            lock.unlock();
+            if (!play(request.file) && request.cannotPlay)
+                report(request.cannotPlay);
+        }
+    }
+
+    bool play(const QString &file);
+    static void report(void (*cannotPlay)());
+
+    ca_context *m_context = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<Request> m_waiting;
+    std::thread m_thread;
+};
+
+// The name the server keeps a file's sound under: a file changed on disk is a new sound.
+QByteArray soundName(const QString &file)
+{
+    const QFileInfo info(file);
+    const QByteArray key = QFile::encodeName(file) + '\n' + QByteArray::number(info.size()) + '\n'
+                           + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+    return "lumeno-" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex();
+}
+
+// A RIFF WAVE file whose format and sound chunks are all there. The library would play a file
+// cut short up to where it ends and then whatever follows in memory.
+bool holdsWholeSound(const QString &file)
+{
+    QFile wav(file);
+    if (!wav.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray riff = wav.read(12);
+    if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8) != "WAVE")
+        return false;
+    bool format = false;
+    while (!wav.atEnd()) {
+        const QByteArray chunk = wav.read(8);
+        if (chunk.size() < 8)
+            return false;
+        const qint64 size = qFromLittleEndian<quint32>(chunk.constData() + 4);
+        if (chunk.startsWith("data"))
+            return format && size > 0 && wav.pos() + size <= wav.size();
+        format = format || chunk.startsWith("fmt ");
+        if (!wav.seek(wav.pos() + size + (size & 1)))
+            return false;
+    }
+    return false;
+}
+
+bool Worker::play(const QString &file)
+{
+    if (!m_context) {
+        if (ca_context_create(&m_context) != CA_SUCCESS)
+            return true; // no sound library at work: silence, as with no device
+        ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME,
+                                qPrintable(QCoreApplication::applicationName()), nullptr);
+    }
+    ca_context_cancel(m_context, CueId);
+    if (file.isEmpty())
+        return true; // only to silence the cue before
+    if (!holdsWholeSound(file))
+        return false;
+    const QByteArray name = QFile::encodeName(file);
+    const int result = ca_context_play(m_context, CueId, CA_PROP_MEDIA_FILENAME, name.constData(), CA_PROP_EVENT_ID,
+                                       soundName(file).constData(), CA_PROP_CANBERRA_CACHE_CONTROL, "volatile",
+                                       CA_PROP_MEDIA_ROLE, "event", nullptr);
+    // Only a file the library cannot read is the file's fault; a missing or busy device is silence.
+    return result != CA_ERROR_NOTFOUND && result != CA_ERROR_CORRUPT && result != CA_ERROR_NOTSUPPORTED;
+}
+
+void Worker::report(void (*cannotPlay)())
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, cannotPlay, Qt::QueuedConnection);
+}
+
+} // namespace
+
+void play(const QString &nativeFile, void (*cannotPlay)())
+{
+    // Made once and kept to the end: the thread may be waiting on the sound server when the
+    // program ends, and the end must not wait for it.
+    static Worker *const worker = new Worker;
+    worker->ask({nativeFile, cannotPlay});
+}
+
+} // namespace platform::CuePlayer
