@@ -3,18 +3,19 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <memory>
+
 namespace platform {
 
-// Reads a picture file as a bitmap (BMP), whatever its name or content says. `path` is a
-// program path. Raises Error naming the native path and the reason when it cannot: a missing
-// file, a folder, a file that is not a whole bitmap, a picture too large to hold.
-QPixmap loadBitmap(const QString &path);
+class PictureClaim;
 
 // A picture control. Not stretched, the picture is drawn at its own size from the top-left
 // corner and clipped, the control beneath showing around it; stretched, it is scaled to the
 // control's bounds without keeping its proportions. Stretching belongs to the control and
 // survives later pictures. The control paints no background of its own (transparent).
-// Usable in Designer forms as a promoted QWidget (header "platform/ImageBox.h").
+// A picture loaded from a file keeps its claim on the memory for pictures (BitmapReader.h)
+// while the control shows it. Usable in Designer forms as a promoted QWidget (header
+// "platform/ImageBox.h").
 class ImageBox : public QWidget
 {
     Q_OBJECT
@@ -23,21 +24,28 @@ class ImageBox : public QWidget
 
 public:
     explicit ImageBox(QWidget *parent = nullptr);
+    ~ImageBox() override;
 
     QPixmap picture() const { return m_picture; }
     void setPicture(const QPixmap &picture);
+    // Shows the picture `other` shows, sharing its memory and its claim.
+    void setPictureOf(const ImageBox &other);
 
     bool stretch() const { return m_stretch; }
     void setStretch(bool stretch);
 
-    // Replaces the picture with the bitmap at `path`; on failure raises and keeps the old one.
+    // Replaces the picture with the bitmap at `path` (a program path); on failure raises and
+    // keeps the old one.
     void loadFromFile(const QString &path);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void replacePicture(const QPixmap &picture, std::shared_ptr<PictureClaim> claim);
+
     QPixmap m_picture;
+    std::shared_ptr<PictureClaim> m_claim; // null for a picture not read from a file
     QPixmap m_scaled; // the picture stretched to the control's current size, made on demand
     bool m_stretch = false;
 };

@@ -35,7 +35,7 @@ void TForm3::Button2Click()
 {
     playCue(DataPath::Transition);
     Form2->loadSkinPicture(Form2->Image15, QStringLiteral("\\msgbg.bmp"));
-    Form2->Image18->setPicture(Form2->Image15->picture()); // the same file, read once
+    Form2->Image18->setPictureOf(*Form2->Image15); // the same file, read once
     Form2->openPage(Form2->TabSheet4);
 }
 

@@ -2,7 +2,7 @@
 // pictures read from files may hold in memory at once.
 
 #include "platform/Error.h"
-#include "platform/ImageBox.h"
+#include "platform/BitmapReader.h"
 #include "platform/Paths.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/FileChecks.h"
@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTest>
 #include <QtEndian>
 
@@ -103,6 +104,7 @@ private slots:
     void readsBitmapsWhateverTheirName();
     void refusesWhatIsNoBitmap_data();
     void refusesWhatIsNoBitmap();
+    void refusesWhatThePicturesHeldLeaveNoRoomFor();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -171,7 +173,7 @@ void BitmapReaderTest::readsBitmapsWhateverTheirName()
     QFETCH(QByteArray, bytes);
     QFETCH(QImage, image);
 
-    const QImage loaded = platform::loadBitmap(write(name, bytes)).toImage();
+    const QImage loaded = platform::loadBitmap(write(name, bytes)).pixmap.toImage();
     QCOMPARE(loaded.size(), image.size());
     QCOMPARE(rgb32(loaded), rgb32(image));
 }
@@ -218,6 +220,33 @@ void BitmapReaderTest::refusesWhatIsNoBitmap()
 
     QCOMPARE(errorOf([&] { platform::loadBitmap(programPath); }),
              QStringLiteral("Cannot load picture \"%1\": %2").arg(file, reason));
+}
+
+// The memory for pictures read from files is given back when a picture goes; a picture that
+// would pass it is refused before it is read, naming its file.
+void BitmapReaderTest::refusesWhatThePicturesHeldLeaveNoRoomFor()
+{
+    const qint64 oldLimit = platform::PictureClaim::limit();
+    const auto restore = qScopeGuard([&] { platform::PictureClaim::setLimit(oldLimit); });
+    platform::PictureClaim::setLimit(platform::PictureClaim::inUse() + 3 * 300 * 200 * 4);
+    const QImage wide = gradient(300, 200, QImage::Format_RGB888);
+    const QString path = write(QStringLiteral("clbg.bmp"), encoded(wide, "BMP"));
+
+    platform::LoadedPicture first = platform::loadBitmap(path);
+    platform::LoadedPicture second = platform::loadBitmap(path);
+    platform::LoadedPicture third = platform::loadBitmap(path);
+    QCOMPARE(errorOf([&] { platform::loadBitmap(path); }),
+             QStringLiteral("Cannot load picture \"%1\": picture too large for the memory left (300 × 200)")
+                 .arg(platform::nativePath(path)));
+
+    second = platform::LoadedPicture();
+    QCOMPARE(rgb32(platform::loadBitmap(path).pixmap.toImage()), rgb32(wide));
+    // An 8-bit picture needs its decoded copy besides the shown one while it is read.
+    const QImage palette = gradient(300, 200, QImage::Format_Indexed8);
+    const QString eightBit = write(QStringLiteral("msgbg.bmp"), encoded(palette, "BMP"));
+    QVERIFY(errorOf([&] { platform::loadBitmap(eightBit); }).endsWith(QStringLiteral("for the memory left (300 × 200)")));
+    first = platform::LoadedPicture();
+    QCOMPARE(rgb32(platform::loadBitmap(eightBit).pixmap.toImage()), rgb32(palette));
 }
 
 QTEST_MAIN(BitmapReaderTest)

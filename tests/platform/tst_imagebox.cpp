@@ -1,15 +1,16 @@
 #include "platform/Error.h"
+#include "platform/BitmapReader.h"
 #include "platform/ImageBox.h"
-#include "platform/Paths.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QPainter>
 #include <QTest>
-#include <QtEndian>
+#include <QScopeGuard>
 
 using platform::ImageBox;
+using platform::PictureClaim;
 
 namespace {
 
@@ -41,29 +42,6 @@ QImage gradient(int width, int height, QImage::Format format)
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 90));
     return image.convertToFormat(format);
-}
-
-// The same bitmap stored top row first, as a negative height says.
-QByteArray topRowFirst(const QImage &image)
-{
-    QByteArray bytes = encoded(image, "BMP");
-    const qsizetype offset = qFromLittleEndian<quint32>(bytes.constData() + 10);
-    const qsizetype rowBytes = (image.width() * 3 + 3) / 4 * 4;
-    QByteArray rows;
-    for (int row = image.height() - 1; row >= 0; --row)
-        rows += bytes.mid(offset + row * rowBytes, rowBytes);
-    bytes.replace(offset, rows.size(), rows);
-    qToLittleEndian<qint32>(-image.height(), bytes.data() + 22);
-    return bytes;
-}
-
-// A bitmap header that claims another size than its data holds.
-QByteArray claimingSize(qint32 width, qint32 height)
-{
-    QByteArray bytes = encoded(halves(4, 4), "BMP");
-    qToLittleEndian(width, bytes.data() + 18);
-    qToLittleEndian(height, bytes.data() + 22);
-    return bytes;
 }
 
 // A parent painting a plain colour with a picture control on top, shown in the X server.
@@ -101,11 +79,9 @@ private slots:
     void init();
     void cleanup();
 
-    void loadsBitmapsWhateverTheirName_data();
-    void loadsBitmapsWhateverTheirName();
-    void refusesWhatIsNoBitmap_data();
-    void refusesWhatIsNoBitmap();
     void failedLoadKeepsThePicture();
+    void picturesFromFilesClaimMemoryWhileShown();
+    void pictureBeyondTheMemoryLeftWaitsForAnotherToGo();
     void naturalSizeIsClippedAndShowsWhatLiesBeneath();
     void stretchFillsTheBoxAndSurvivesNewPictures();
 
@@ -123,80 +99,6 @@ void ImageBoxTest::cleanup()
     m_env.reset();
 }
 
-void ImageBoxTest::loadsBitmapsWhateverTheirName_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QImage>("image");
-    QTest::addColumn<bool>("topFirst");
-    QTest::newRow("24-bit") << QStringLiteral("clbg.bmp") << gradient(37, 21, QImage::Format_RGB888) << false;
-    QTest::newRow("24-bit, top row first") << QStringLiteral("clbg.bmp") << gradient(37, 21, QImage::Format_RGB888) << true;
-    QTest::newRow("24-bit, large") << QStringLiteral("clbg.bmp") << gradient(1600, 1500, QImage::Format_RGB888) << false;
-    QTest::newRow("8-bit palette") << QStringLiteral("clbg.bmp") << gradient(16, 9, QImage::Format_Indexed8) << false;
-    QTest::newRow("1-bit") << QStringLiteral("clbg.bmp") << gradient(33, 5, QImage::Format_Mono) << false;
-    QTest::newRow("bitmap named .png") << QStringLiteral("splash.png") << gradient(12, 12, QImage::Format_RGB888) << false;
-}
-
-void ImageBoxTest::loadsBitmapsWhateverTheirName()
-{
-    QFETCH(QString, name);
-    QFETCH(QImage, image);
-    QFETCH(bool, topFirst);
-    TestEnvironment::writeFile(m_env->driveC() + QStringLiteral("/QIP/") + name,
-                               topFirst ? topRowFirst(image) : encoded(image, "BMP"));
-
-    const QImage loaded = platform::loadBitmap(QStringLiteral("C:\\QIP\\") + name).toImage();
-    QCOMPARE(loaded.size(), image.size());
-    QCOMPARE(loaded.convertToFormat(QImage::Format_RGB32), image.convertToFormat(QImage::Format_RGB32));
-}
-
-void ImageBoxTest::refusesWhatIsNoBitmap_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("missing") << QStringLiteral("missing") << QStringLiteral("No such file or directory");
-    QTest::newRow("folder") << QStringLiteral("folder") << QStringLiteral("is a folder");
-    QTest::newRow("zero bytes") << QStringLiteral("empty") << QStringLiteral("the file is empty");
-    QTest::newRow("cut short") << QStringLiteral("truncated") << QStringLiteral("the file is cut short");
-    QTest::newRow("PNG named .bmp") << QStringLiteral("png") << QStringLiteral("not a valid bitmap");
-    QTest::newRow("BM then noise") << QStringLiteral("noise") << QStringLiteral("not a valid bitmap");
-    QTest::newRow("100000 x 100000") << QStringLiteral("huge") << QStringLiteral("picture too large (100000 × 100000)");
-    QTest::newRow("10000 x 10000") << QStringLiteral("many pixels") << QStringLiteral("picture too large (10000 × 10000)");
-}
-
-void ImageBoxTest::refusesWhatIsNoBitmap()
-{
-    QFETCH(QString, kind);
-    QFETCH(QString, reason);
-    const QString programPath = QStringLiteral("C:\\QIP\\Skins\\Blue.VX\\clbg.bmp");
-    const QString file = platform::nativePath(programPath);
-    QVERIFY(QDir().mkpath(m_env->driveC() + QStringLiteral("/QIP/Skins/Blue.VX")));
-
-    const QByteArray bitmap = encoded(halves(64, 64), "BMP");
-    if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkpath(file));
-    else if (kind == QLatin1String("empty"))
-        TestEnvironment::writeFile(file, QByteArray());
-    else if (kind == QLatin1String("truncated"))
-        TestEnvironment::writeFile(file, bitmap.left(bitmap.size() / 2));
-    else if (kind == QLatin1String("png"))
-        TestEnvironment::writeFile(file, encoded(halves(64, 64), "PNG"));
-    else if (kind == QLatin1String("noise"))
-        TestEnvironment::writeFile(file, "BM" + QByteArray(200, '\x7f'));
-    else if (kind == QLatin1String("huge"))
-        TestEnvironment::writeFile(file, claimingSize(100000, 100000));
-    else if (kind == QLatin1String("many pixels"))
-        TestEnvironment::writeFile(file, claimingSize(10000, 10000));
-
-    QString message;
-    try {
-        platform::loadBitmap(programPath);
-    } catch (const platform::Error &error) {
-        message = error.message();
-    }
-    QCOMPARE(message, QStringLiteral("Cannot load picture \"%1\": %2").arg(file, reason));
-}
-
 void ImageBoxTest::failedLoadKeepsThePicture()
 {
     ImageBox box;
@@ -211,6 +113,62 @@ void ImageBoxTest::failedLoadKeepsThePicture()
     const QImage next = gradient(8, 8, QImage::Format_RGB888);
     box.loadFromFile(TestEnvironment::writeFile(m_env->root() + QStringLiteral("/next.bmp"), encoded(next, "BMP")));
     QCOMPARE(box.picture().toImage().convertToFormat(QImage::Format_RGB888), next);
+}
+
+// A picture read from a file claims its memory while a control shows it, once however many
+// controls share it; a picture replaced, dropped or gone with its control gives it back.
+void ImageBoxTest::picturesFromFilesClaimMemoryWhileShown()
+{
+    const qint64 none = PictureClaim::inUse();
+    const QString large = TestEnvironment::writeFile(m_env->root() + QStringLiteral("/large.bmp"),
+                                                     encoded(gradient(200, 100, QImage::Format_RGB888), "BMP"));
+    const QString small = TestEnvironment::writeFile(m_env->root() + QStringLiteral("/small.bmp"),
+                                                     encoded(gradient(50, 40, QImage::Format_Indexed8), "BMP"));
+    constexpr qint64 Large = 200 * 100 * 4;
+    constexpr qint64 Small = 50 * 40 * 4;
+
+    ImageBox first;
+    ImageBox second;
+    first.loadFromFile(large);
+    QCOMPARE(PictureClaim::inUse(), none + Large);
+    second.setPictureOf(first);
+    QCOMPARE(PictureClaim::inUse(), none + Large);
+    first.loadFromFile(small); // the second control still shows the large one
+    QCOMPARE(PictureClaim::inUse(), none + Large + Small);
+    second.setPicture(QPixmap::fromImage(halves(300, 300))); // a built-in picture claims nothing
+    QCOMPARE(PictureClaim::inUse(), none + Small);
+    {
+        ImageBox third;
+        third.loadFromFile(large);
+        QCOMPARE(PictureClaim::inUse(), none + Small + Large);
+    }
+    QCOMPARE(PictureClaim::inUse(), none + Small);
+    first.setPicture(QPixmap());
+    QCOMPARE(PictureClaim::inUse(), none);
+}
+
+void ImageBoxTest::pictureBeyondTheMemoryLeftWaitsForAnotherToGo()
+{
+    const qint64 oldLimit = PictureClaim::limit();
+    const auto restore = qScopeGuard([&] { PictureClaim::setLimit(oldLimit); });
+    PictureClaim::setLimit(PictureClaim::inUse() + 100000);
+    const QImage large = gradient(200, 100, QImage::Format_RGB888); // 80000 bytes shown
+    const QString file = TestEnvironment::writeFile(m_env->root() + QStringLiteral("/large.bmp"), encoded(large, "BMP"));
+    const QString other = TestEnvironment::writeFile(m_env->root() + QStringLiteral("/small.bmp"),
+                                                     encoded(gradient(50, 40, QImage::Format_RGB888), "BMP"));
+
+    ImageBox first;
+    ImageBox second;
+    const QImage before = halves(20, 10);
+    second.setPicture(QPixmap::fromImage(before));
+    first.loadFromFile(file);
+    QCOMPARE(errorOf([&] { second.loadFromFile(file); }),
+             QStringLiteral("Cannot load picture \"%1\": picture too large for the memory left (200 × 100)").arg(file));
+    QCOMPARE(second.picture().toImage().convertToFormat(QImage::Format_RGB888), before);
+
+    first.loadFromFile(other);
+    second.loadFromFile(file);
+    QCOMPARE(second.picture().toImage().convertToFormat(QImage::Format_RGB888), large);
 }
 
 void ImageBoxTest::naturalSizeIsClippedAndShowsWhatLiesBeneath()

@@ -6,6 +6,7 @@
 #include "tests/support/BitmapFiles.h"
 
 #include <QFile>
+#include <functional>
 #include <QRegularExpression>
 #include <QWindow>
 
@@ -26,8 +27,7 @@ qint64 peakMemoryKb()
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
-// Every picture a package can have shown, with the image that shows it; the other-windows
-// pictures are loaded by right-clicking their image.
+// The other-windows pictures, loaded by right-clicking their image.
 const QList<std::pair<QString, QString>> OtherWindowsPictures{
     {"Image20", "splash.bmp"},  {"Image21", "fademsgt.bmp"}, {"Image22", "fademsg.bmp"},  {"Image23", "fadehlpt.bmp"},
     {"Image24", "fadehlp.bmp"}, {"Image25", "fadesrvt.bmp"}, {"Image26", "fadesrv.bmp"},
@@ -65,59 +65,65 @@ void PictureMemoryTest::hostilePackageKeepsMemoryBounded_data()
 {
     QTest::addColumn<QByteArray>("eightBit");
     QTest::addColumn<QByteArray>("fourBit");
+    QTest::addColumn<bool>("nothingShown");
 
     using namespace bitmapFiles;
     QTest::newRow("8000 x 8000, ending at once")
-        << endingAtOnce(8000, 8000, Rle8) << endingAtOnce(8000, 8000, Rle4);
+        << endingAtOnce(8000, 8000, Rle8) << endingAtOnce(8000, 8000, Rle4) << true;
     // Half a megabyte of runs really does hold 8000 × 8000 pixels.
     QTest::newRow("8000 x 8000, runs all through")
-        << oneColour(8000, 8000, Rle8) << oneColour(8000, 8000, Rle4);
+        << oneColour(8000, 8000, Rle8) << oneColour(8000, 8000, Rle4) << false;
+    // A few of these fit at once; the rest must wait for them to go.
+    QTest::newRow("4000 x 4000, runs all through")
+        << oneColour(4000, 4000, Rle8) << oneColour(4000, 4000, Rle4) << false;
 }
 
 void PictureMemoryTest::hostilePackageKeepsMemoryBounded()
 {
     QFETCH(QByteArray, eightBit);
     QFETCH(QByteArray, fourBit);
+    QFETCH(bool, nothingShown);
     const QString root = startWithDemoQip(*m_env);
     const QString package = packageOf(root, QStringLiteral("Hostile.VX"));
-    QStringList files{QStringLiteral("clbg.bmp"), QStringLiteral("msgbg.bmp")};
-    for (const auto &[image, file] : OtherWindowsPictures)
-        files << file;
-    for (qsizetype i = 0; i < files.size(); ++i)
-        TestEnvironment::writeFile(package + QLatin1Char('/') + files[i], i % 2 ? fourBit : eightBit);
+    QList<std::pair<QString, QString>> pictures{{"Image10", "clbg.bmp"}, {"Image15", "msgbg.bmp"}};
+    pictures += OtherWindowsPictures;
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        TestEnvironment::writeFile(package + QLatin1Char('/') + pictures[i].second, i % 2 ? fourBit : eightBit);
     // Fitting on: the pictures are also scaled to their areas.
     Form2->Button16->click();
     Form2->Button18->click();
     chooseSkin(QStringLiteral("Hostile.VX"));
 
-    constexpr int Rounds = 3;
-    QStringList loaded; // the files in the order they were loaded
-    for (int round = 0; round < Rounds; ++round) {
-        Form3->Button1->click();
+    // Each load either shows the new picture or gives one error naming the file, never both.
+    int shown = 0;
+    const auto load = [&](const std::pair<QString, QString> &picture, const std::function<void()> &action) {
+        const auto *image = Form2->findChild<platform::ImageBox *>(picture.first);
+        const qint64 before = image->picture().cacheKey();
+        const qsizetype errors = errorsShown(*m_env).size();
+        action();
         QCoreApplication::processEvents();
-        Form3->Button2->click();
-        QCoreApplication::processEvents();
+        const QStringList after = errorsShown(*m_env);
+        const bool replaced = image->picture().cacheKey() != before;
+        shown += replaced;
+        if (replaced)
+            QCOMPARE(after.size(), errors);
+        else if (after.size() != errors + 1 || !after.last().contains(package + QLatin1Char('/') + picture.second))
+            QFAIL(qPrintable(picture.second + QStringLiteral(": neither shown nor named in one error")));
+    };
+    for (int round = 0; round < 3; ++round) {
+        load(pictures[0], [] { Form3->Button1->click(); });
+        load(pictures[1], [] { Form3->Button2->click(); });
         Form3->Button3->click();
-        QCoreApplication::processEvents();
-        loaded << files[0] << files[1];
-        for (const auto &[image, file] : OtherWindowsPictures) {
-            rightClick(Form2->findChild<QWidget *>(image));
-            QCoreApplication::processEvents();
-            loaded << file;
-        }
+        for (const auto &picture : OtherWindowsPictures)
+            load(picture, [&] { rightClick(Form2->findChild<QWidget *>(picture.first)); });
     }
 
     const qint64 peak = peakMemoryKb();
-    qInfo("peak memory (VmHWM): %lld kB", peak);
+    qInfo("%d of %lld loads shown; peak memory (VmHWM): %lld kB", shown, 3 * pictures.size(), peak);
     QVERIFY(peak > 0);
     QVERIFY2(peak < PeakLimitKb, qPrintable(QStringLiteral("peak memory %1 MiB").arg(peak / 1024)));
-
-    const QStringList errors = errorsShown(*m_env);
-    QCOMPARE(errors.size(), loaded.size());
-    for (qsizetype i = 0; i < errors.size(); ++i) {
-        const QString file = QLatin1Char('"') + package + QLatin1Char('/') + loaded[i] + QLatin1Char('"');
-        QVERIFY2(errors[i].contains(file), qPrintable(errors[i]));
-    }
+    if (nothingShown)
+        QCOMPARE(shown, 0);
 }
 
 QTEST_MAIN(PictureMemoryTest)
