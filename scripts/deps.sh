@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lumeno needs to build, run and test, when any is missing.
-# Usage: scripts/deps.sh [run|test|package]
+# Usage: scripts/deps.sh [run|test|package|fuzz]
 #   run: build and run the program; test: also Xvfb and tools; package: build the Debian package
-#   (package-test: also what tries it in a fresh Debian root)
+#   (package-test: also what tries it in a fresh Debian root); fuzz: also clang and its fuzzer runtime
 set -euo pipefail
 
 build=(cmake ninja-build pkgconf g++ qt6-base-dev qt6-base-dev-tools libcanberra-dev fp-utils libxcb1-dev libarchive-dev)
@@ -14,12 +14,14 @@ help_viewer=(xdg-utils xchm)
 # bsdtar is the yardstick of the unpacking benchmark.
 testing=(xvfb xauth x11-utils pulseaudio pulseaudio-utils libarchive-tools xdotool file desktop-file-utils appstream)
 packaging=(dpkg-dev file lintian)
+fuzzing=(clang libclang-rt-14-dev)
 
 packages=("${build[@]}" "${runtime[@]}")
 case "${1:-run}" in
   test) packages+=("${testing[@]}") ;;
   package) packages+=("${packaging[@]}") ;;
   package-test) packages+=("${packaging[@]}" debootstrap xvfb xauth xdotool) ;;
+  fuzz) packages+=("${fuzzing[@]}") ;;
   *) packages+=("${help_viewer[@]}") ;;
 esac
 

@@ -5,7 +5,7 @@
 #
 # Seeds come from fuzz/corpus/<target>/ (never written to); inputs found along the way go to a
 # scratch corpus under the build folder, crashes to <build>/artifacts/<target>/.
-# Needs clang with its compiler-rt (Debian: clang libclang-rt-14-dev) besides the usual build tools.
+# Installs what is missing first: clang with its fuzzer runtime besides the usual build tools.
 set -eu
 
 runs=${1:-1000000}
@@ -13,6 +13,7 @@ runs=${1:-1000000}
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${LUMENO_FUZZ_BUILD_DIR:-$source_dir/build-fuzz}
 targets=${*:-$(cd "$source_dir/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')}
+bash "$source_dir/scripts/deps.sh" fuzz
 
 # The library under test is built with coverage and sanitizers too: without them libFuzzer
 # would see only the entry points and could not steer into the parser.

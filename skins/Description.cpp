@@ -16,7 +16,9 @@ namespace {
 // never holds the window.
 constexpr qsizetype ParagraphLength = 4096;
 
-QString shownDescription(const QStringList &lines)
+} // namespace
+
+QString descriptionText(const QStringList &lines)
 {
     qsizetype size = 0;
     for (const QString &line : lines)
@@ -43,11 +45,9 @@ QString shownDescription(const QStringList &lines)
     return text;
 }
 
-} // namespace
-
 QString readSkinDescription(const QString &qipRoot, const QString &skin)
 {
     // The lines are gone before the caller's memo takes its own copy of the text: a large file
     // is held twice at most, not three times.
-    return shownDescription(platform::loadTextLines(SkinPath::packageFile(qipRoot, skin, QStringLiteral("\\desc.txt"))));
+    return descriptionText(platform::loadTextLines(SkinPath::packageFile(qipRoot, skin, QStringLiteral("\\desc.txt"))));
 }

@@ -6,3 +6,9 @@
 // CR LF, CR or LF), as the description memo shows them. Raises platform::Error naming the file
 // when it cannot be read.
 QString readSkinDescription(const QString &qipRoot, const QString &skin);
+
+// The text the description memo is given for a description's lines: every line whole and in
+// order, gathered into paragraphs of at most 4096 characters joined by line separators (which
+// show as line breaks); a longer line is cut into paragraphs of that length. The memo lays each
+// paragraph out whole, so a huge or binary file never holds the window.
+QString descriptionText(const QStringList &lines);
