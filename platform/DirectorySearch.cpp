@@ -78,11 +78,13 @@ bool isAscii(std::string_view text)
 
 WildcardMask::WildcardMask(const QString &mask)
 {
-    const QString folded = mask.toCaseFolded();
-    m_folded = std::u16string(QStringView(folded).utf16(), size_t(folded.size()));
-    const std::string narrow = folded.toStdString();
-    if (isAscii(narrow))
-        m_asciiFolded = narrow;
+    // Folded one UTF-16 unit at a time, as the names are: folding whole characters would change
+    // those beyond the basic plane, and the mask would no longer match its own text.
+    m_folded.reserve(size_t(mask.size()));
+    for (const QChar c : mask)
+        m_folded += foldUtf16(c.unicode());
+    if (std::all_of(m_folded.begin(), m_folded.end(), [](char16_t c) { return c < 0x80; }))
+        m_asciiFolded.assign(m_folded.begin(), m_folded.end());
 }
 
 bool WildcardMask::matches(const QString &name) const

@@ -17,9 +17,10 @@ struct MaskPath
 };
 MaskPath splitMaskPath(const QString &maskPath);
 
-// A Windows wildcard mask, matched without regard to letter case: '*' stands for any run of
-// characters, '?' for one; a mask ending in ".*" also matches the name without that extension,
-// so "*.*" matches every name, with or without a dot.
+// A Windows wildcard mask, matched without regard to letter case (one UTF-16 unit at a time, as
+// Windows compares names): '*' stands for any run of characters, '?' for one; a mask ending in
+// ".*" also matches the name without that extension, so "*.*" matches every name, with or
+// without a dot.
 class WildcardMask
 {
 public:

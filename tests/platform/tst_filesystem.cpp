@@ -172,6 +172,10 @@ void TestFileSystem::findEntries_data()
                                     << QStringList{"Синий.VX", "зелёный.vx"};
     QTest::newRow("Cyrillic mask") << QStringList{"d|Синий.VX", "f|синяя.vx", "f|Зелёный.VX", "f|Blue.VX"} << "СИН*"
                                    << QStringList{"Синий.VX", "синяя.vx"};
+    // Letter case is compared one UTF-16 unit at a time, as Windows does: a character beyond the
+    // basic plane matches only itself.
+    QTest::newRow("characters beyond the basic plane") << QStringList{"f|\U00010400.VX", "f|\U00010428.VX", "f|A.VX"}
+                                                       << "\U00010400*" << QStringList{"\U00010400.VX"};
     QTest::newRow("no package") << QStringList{"f|D.txt", "d|E"} << "*.VX" << QStringList();
     QTest::newRow("empty mask") << QStringList{"f|D.txt"} << "" << QStringList();
 }
