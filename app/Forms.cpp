@@ -2,17 +2,25 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
+#include "platform/ImageBox.h"
 #include "guidance/Unit4.h"
 #include "preview/Unit3.h"
+#include "platform/Accessibility.h"
 #include "resources/BuiltInPicture.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QLibraryInfo>
+#include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 
 void createForms()
 {
+    platform::installAccessibility();
     Form1 = new TForm1;
+    Form1->Image1->setAccessibleName(QStringLiteral("Lumeno (skin)")); // the splash banner
     Form2 = new TForm2;
     Form3 = new TForm3;
     Form4 = new TForm4;
@@ -42,6 +50,23 @@ void destroyForms()
 void loadBuiltInPictures()
 {
     Q_INIT_RESOURCE(resources);
+}
+
+bool loadQtTranslation()
+{
+    // Only the widgets' catalogue: the program shows no text of Qt's other modules, and the
+    // combined "qt_ru" would open one file per module at every start.
+    static QPointer<QTranslator> translator; // goes with the application
+    if (translator)
+        return true;
+    auto *candidate = new QTranslator(QCoreApplication::instance());
+    if (!candidate->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete candidate;
+        return false;
+    }
+    QCoreApplication::installTranslator(candidate);
+    translator = candidate;
+    return true;
 }
 
 QFont programFont()

@@ -26,6 +26,11 @@ void destroyForms();
 // Registers the pictures built into the windows (they live in a static library).
 void loadBuiltInPictures();
 
+// Makes Qt's own texts (its dialogs, buttons and standard context menus) Russian like the rest
+// of the program, whatever the desktop's language: loads Qt's Russian translation from Qt's
+// translations folder. False when it is not installed; Qt's texts then stay English.
+bool loadQtTranslation();
+
 // Tahoma 8 pt, 11 pixels high: the font of every window.
 QFont programFont();
 // The program's icon.

@@ -16,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     try {
         registerProgramLocations();
+        loadQtTranslation();
         loadBuiltInPictures();
         QApplication::setWindowIcon(programIcon());
         // The splash window is the main window: the program ends when it closes, hidden or not.

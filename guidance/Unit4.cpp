@@ -77,6 +77,7 @@ void TForm4::bindEvents()
     platform::onMouseMove(Label1, [this] { Label1MouseMove(); });
     platform::onMouseLeave(Label1, [this] { Label1MouseLeave(); });
     Label1->installEventFilter(this); // a label has no click of its own
+    platform::onSignal(Label1, &platform::LinkLabel::pressed, this, [this] { Label1Click(); }); // Space, Enter
 }
 
 void TForm4::OKButtonClick()

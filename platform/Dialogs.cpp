@@ -28,12 +28,10 @@ public:
 
     bool selectDirectory(const QString &caption, const QString &nativeStartFolder, QString &folder) override
     {
-        const QString start = QFileInfo(nativeStartFolder).isDir() ? nativeStartFolder : QString();
-        const QString chosen = QFileDialog::getExistingDirectory(
-            nullptr, caption, start, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
-        if (chosen.isEmpty())
+        const std::unique_ptr<QFileDialog> dialog = makeFolderDialog(caption, nativeStartFolder);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().value(0).isEmpty())
             return false;
-        folder = chosen;
+        folder = dialog->selectedFiles().value(0);
         return true;
     }
 
@@ -65,6 +63,15 @@ RealDialogs realDialogs;
 DialogSeam *current = &realDialogs;
 
 } // namespace
+
+std::unique_ptr<QFileDialog> makeFolderDialog(const QString &caption, const QString &nativeStartFolder)
+{
+    const QString start = QFileInfo(nativeStartFolder).isDir() ? nativeStartFolder : QString();
+    auto dialog = std::make_unique<QFileDialog>(nullptr, caption, start);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    return dialog;
+}
 
 void setDialogSeam(DialogSeam *seam)
 {

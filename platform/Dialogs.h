@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QFileDialog;
 
 namespace platform {
 
@@ -26,6 +29,10 @@ bool openFile(const QString &caption, const QString &startFolder, const QString 
 // A modal question box with one button per text of `buttons`, in that order; Escape presses the
 // last one, so put the answer that changes nothing last. Returns the index of the button pressed.
 int askQuestion(const QString &text, const QStringList &buttons);
+
+// The folder dialog selectDirectory shows, made but not yet shown: the desktop's own where its
+// platform theme offers one (GNOME, KDE), otherwise Qt's widget dialog.
+std::unique_ptr<QFileDialog> makeFolderDialog(const QString &caption, const QString &nativeStartFolder);
 
 // What answers the boxes. The default one shows real dialogs; tests install their own.
 class DialogSeam

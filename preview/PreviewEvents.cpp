@@ -1,6 +1,7 @@
 // Binds the handlers of the preview chooser and of the preview pages.
 
 #include "app/Unit2.h"
+#include "platform/Accessibility.h"
 #include "platform/Events.h"
 #include "platform/Handlers.h"
 #include "preview/ChatPageLayout.h"
@@ -22,6 +23,9 @@ void TForm2::bindPreviewEvents()
     platform::onContextPopup(Image24, [this] { Image24ContextPopup(); });
     platform::onContextPopup(Image25, [this] { Image25ContextPopup(); });
     platform::onContextPopup(Image26, [this] { Image26ContextPopup(); });
+    // Tab reaches these pictures and the context-menu key reloads them: show where the focus is.
+    for (QWidget *picture : {Image20, Image21, Image22, Image23, Image24, Image25, Image26})
+        platform::showFocusFrame(picture);
 
     // The chat mock-up is drawn for a window at least 480 wide.
     layOutChatPage(TabSheet4, GroupBox2, GroupBox12, 480);

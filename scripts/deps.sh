@@ -7,7 +7,8 @@ set -euo pipefail
 
 build=(cmake ninja-build pkgconf g++ qt6-base-dev qt6-base-dev-tools libcanberra-dev fp-utils libxcb1-dev libarchive-dev)
 # libcanberra-pulse keeps the cues' sounds in the sound server, so a cue heard before starts at once.
-runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins libarchive13 libcanberra-pulse)
+# qt6-translations-l10n: Qt's own dialogs and menus in Russian, like the rest of the program.
+runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins libarchive13 libcanberra-pulse qt6-translations-l10n)
 # «Помощь» hands Data/Help.chm to the desktop: xdg-open finds the viewer. The tests check the
 # hand-over itself, so they need neither.
 help_viewer=(xdg-utils xchm)
