@@ -7,6 +7,10 @@
 #include "skins/SkinActions.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTimer>
 
 TForm2 *Form2 = nullptr;
@@ -28,6 +32,12 @@ TForm2::TForm2(QWidget *parent)
     // the panel's other controls: put them back beneath.
     for (QWidget *background : {Image6, Image9, Image11})
         background->lower();
+    // Parts Qt makes inside the controls, read by screen readers under the control's name.
+    ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
+    Memo1->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка описания скина"));
+    // The arrow keys scroll the tab strip; its scroll buttons need not be stops for Tab too.
+    for (QToolButton *scroll : PageControl1->tabBar()->findChildren<QToolButton *>())
+        scroll->setFocusPolicy(Qt::NoFocus);
 
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);

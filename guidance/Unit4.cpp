@@ -55,6 +55,9 @@ TForm4::TForm4(QWidget *parent)
     for (QWidget *item : std::initializer_list<QWidget *>{ProgramIcon, ProductName, Version, Copyright, Comments, Label1})
         item->setAttribute(Qt::WA_NoMousePropagation);
 
+    // OK has the focus when the box first shows; Tab goes on to the site link.
+    OKButton->setFocus();
+
     bindEvents();
 }
 
@@ -77,7 +80,7 @@ void TForm4::bindEvents()
     platform::onMouseMove(Label1, [this] { Label1MouseMove(); });
     platform::onMouseLeave(Label1, [this] { Label1MouseLeave(); });
     Label1->installEventFilter(this); // a label has no click of its own
-    platform::onSignal(Label1, &platform::LinkLabel::pressed, this, [this] { Label1Click(); }); // Space, Enter
+    platform::onSignal(Label1, &platform::LinkLabel::pressed, this, [this] { Label1Click(); }); // Space
 }
 
 void TForm4::OKButtonClick()

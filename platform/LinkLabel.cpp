@@ -52,16 +52,12 @@ LinkLabel::LinkLabel(QWidget *parent)
 
 void LinkLabel::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
+    if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
         press();
         event->accept();
-        break;
-    default:
-        QLabel::keyPressEvent(event);
+        return;
     }
+    QLabel::keyPressEvent(event);
 }
 
 void LinkLabel::paintEvent(QPaintEvent *event)
