@@ -1,6 +1,7 @@
 #!/bin/sh
 # Renders the pictures built into the windows from their SVG sources into
-# resources/pictures and resources/glyphs, and writes resources/resources.qrc
+# resources/pictures and resources/glyphs, each also at twice the size as
+# <name>@2x.png for screens scaled by two, and writes resources/resources.qrc
 # listing every one of them.
 # Needs rsvg-convert (Debian: librsvg2-bin) and the DejaVu fonts (fonts-dejavu-core).
 set -eu
@@ -16,14 +17,18 @@ for source in "$svg"/pictures/*.svg; do
     mascot_figure) ;;  # a part of the splash banner and the logo picture, not a picture of its own
     icon)
       rsvg-convert -w 48 -h 48 "$source" -o "$out/pictures/icon.png"
+      rsvg-convert -w 96 -h 96 "$source" -o "$out/pictures/icon@2x.png"
       rsvg-convert -w 256 -h 256 "$source" -o "$out/pictures/icon256.png" ;;
-    *) rsvg-convert "$source" -o "$out/pictures/$name.png" ;;
+    *)
+      rsvg-convert "$source" -o "$out/pictures/$name.png"
+      rsvg-convert -z 2 "$source" -o "$out/pictures/$name@2x.png" ;;
   esac
 done
 
 # Button glyphs of the messenger mock-ups: control name, then the drawing it shows.
 while read -r control drawing; do
   rsvg-convert "$svg/glyphs/$drawing.svg" -o "$out/glyphs/$control.png"
+  rsvg-convert -z 2 "$svg/glyphs/$drawing.svg" -o "$out/glyphs/$control@2x.png"
 done <<'LIST'
 SpeedButton1 offline
 SpeedButton2 groups
