@@ -55,15 +55,24 @@ void ImageBox::paintEvent(QPaintEvent *event)
     if (m_picture.isNull() || size().isEmpty())
         return;
     QPainter painter(this);
+    // A picture drawn for a screen scaled by two covers half its pixel size; a stretched one
+    // is scaled to the control's pixels on the screen, not to its nominal size.
+    const auto pixels = [](const QRect &area, qreal ratio) {
+        return QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio).toRect();
+    };
     if (!m_stretch) {
-        const QRect visible = event->rect() & m_picture.rect();
-        painter.drawPixmap(visible, m_picture, visible);
+        const QRect visible = event->rect() & QRect(QPoint(0, 0), m_picture.deviceIndependentSize().toSize());
+        painter.drawPixmap(visible, m_picture, pixels(visible, m_picture.devicePixelRatio()));
         return;
     }
     // Scaling a large picture takes long; do it once per size, not on every paint.
-    if (m_scaled.size() != size())
-        m_scaled = m_picture.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawPixmap(event->rect(), m_scaled, event->rect());
+    const qreal ratio = devicePixelRatio();
+    const QSize target = (QSizeF(size()) * ratio).toSize();
+    if (m_scaled.size() != target) {
+        m_scaled = m_picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(ratio);
+    }
+    painter.drawPixmap(event->rect(), m_scaled, pixels(event->rect(), ratio));
 }
 
 } // namespace platform
