@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lumeno needs to build, run and test, when any is missing.
-# Usage: scripts/deps.sh [run|test|package|fuzz]
+# Usage: scripts/deps.sh [run|test|package|package-test|fuzz|atspi]
 #   run: build and run the program; test: also Xvfb and tools; package: build the Debian package
-#   (package-test: also what tries it in a fresh Debian root); fuzz: also clang and its fuzzer runtime
+#   (package-test: also what tries it in a fresh Debian root); fuzz: also clang and its fuzzer
+#   runtime; atspi: also what scripts/atspi_check.sh needs to read the windows as a screen reader
 set -euo pipefail
 
 build=(cmake ninja-build pkgconf g++ qt6-base-dev qt6-base-dev-tools libcanberra-dev fp-utils libxcb1-dev libarchive-dev)
@@ -16,6 +17,7 @@ help_viewer=(xdg-utils xchm)
 testing=(xvfb xauth x11-utils pulseaudio pulseaudio-utils libarchive-tools xdotool file desktop-file-utils appstream)
 packaging=(dpkg-dev file lintian)
 fuzzing=(clang libclang-rt-14-dev)
+screen_reader=(at-spi2-core python3-pyatspi dbus)
 
 packages=("${build[@]}" "${runtime[@]}")
 case "${1:-run}" in
@@ -23,6 +25,7 @@ case "${1:-run}" in
   package) packages+=("${packaging[@]}") ;;
   package-test) packages+=("${packaging[@]}" debootstrap xvfb xauth xdotool) ;;
   fuzz) packages+=("${fuzzing[@]}") ;;
+  atspi) packages+=("${testing[@]}" "${screen_reader[@]}") ;;
   *) packages+=("${help_viewer[@]}") ;;
 esac
 
