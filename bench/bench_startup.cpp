@@ -48,6 +48,7 @@ int showProgramWindows(int argc, char **argv, bool firstStart)
     platform::setExecutablePathForTesting(QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/Lumeno"));
     platform::Registry::setStoreFile(settings.path() + QStringLiteral("/settings.ini"));
     registerProgramLocations();
+    loadQtTranslation();
     if (!firstStart) { // a QIP folder known from an earlier run: no first-start cue
         SettingsKey key;
         key.write(SettingsValue::Dir, settings.path());
