@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+
 #include <memory>
 
 class QtTextsTest : public QObject
@@ -69,8 +70,8 @@ void QtTextsTest::folderDialogIsRussian_data()
 void QtTextsTest::folderDialogIsRussian()
 {
     QFETCH(QString, label);
-    const std::unique_ptr<QFileDialog> dialog =
-        platform::makeFolderDialog(QStringLiteral("Укажите путь к корневому каталогу QIP'а"), QString());
+    const std::unique_ptr<QFileDialog> dialog
+        = platform::makeFolderDialog(QStringLiteral("Укажите путь к корневому каталогу QIP'а"), QString());
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
 
