@@ -51,6 +51,10 @@ public:
     void AddSkinFromArchive();
     void AddDroppedSkin(const QString &nativePath);
 
+    // --- skins/: checking a package and undoing an installation (context menus and shortcuts)
+    void CheckSkinPackage();
+    void UndoLastInstallation();
+
     // --- preview/: the chooser's page loads, reloads and picture fitting
     void Button3Click();
     void Image20ContextPopup();

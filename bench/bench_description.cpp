@@ -49,19 +49,20 @@ double millisecondsSince(Clock::time_point start)
 class ReportingDialogs final : public platform::DialogSeam
 {
 public:
-    void message(const QString &, const QString &text) override { report(text); }
-    void exception(const QString &, const QString &message) override { report(message); }
+    void message(const QString &, const QString &text) override { fail(text); }
+    void exception(const QString &, const QString &message) override { fail(message); }
     bool selectDirectory(const QString &, const QString &, QString &) override { return false; }
     bool openFile(const QString &, const QString &, const QString &, QString &) override { return false; }
     int question(const QString &, const QString &text, const QStringList &buttons) override
     {
-        report(text);
+        fail(text);
         return int(buttons.size()) - 1;
     }
+    void report(const QString &, const QString &text) override { fail(text); }
     bool failed = false;
 
 private:
-    void report(const QString &text)
+    void fail(const QString &text)
     {
         std::fprintf(stderr, "box: %s\n", qPrintable(text.left(200)));
         failed = true;

@@ -3,6 +3,12 @@
 #include "platform/Paths.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -56,6 +62,30 @@ public:
             box.setEscapeButton(added.last()); // the last answer is the one that changes nothing
         box.exec();
         return int(added.indexOf(box.clickedButton()));
+    void report(const QString &title, const QString &text) override
+    {
+        QDialog dialog(QApplication::activeWindow());
+        dialog.setWindowTitle(title);
+        auto *view = new QPlainTextEdit(text, &dialog);
+        view->setReadOnly(true);
+        view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        view->setAccessibleName(title);
+        auto *copy = new QPushButton(QStringLiteral("Копировать"), &dialog);
+        auto *close = new QPushButton(QStringLiteral("Закрыть"), &dialog);
+        close->setDefault(true);
+        QObject::connect(copy, &QPushButton::clicked, &dialog, [text] { QGuiApplication::clipboard()->setText(text); });
+        QObject::connect(close, &QPushButton::clicked, &dialog, &QDialog::accept);
+        auto *buttons = new QHBoxLayout;
+        buttons->addStretch();
+        buttons->addWidget(copy);
+        buttons->addWidget(close);
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(view);
+        layout->addLayout(buttons);
+        dialog.resize(640, 480);
+        close->setFocus();
+        dialog.exec();
     }
 };
 
@@ -86,6 +116,11 @@ void showMessage(const QString &text)
 void showException(const QString &message)
 {
     current->exception(applicationTitle(), message);
+}
+
+void showReport(const QString &title, const QString &text)
+{
+    current->report(title, text);
 }
 
 bool selectDirectory(const QString &caption, const QString &startFolder, QString &folder)

@@ -16,6 +16,10 @@ void showMessage(const QString &text);
 // The application's standard exception display: the error's message in a modal box.
 void showException(const QString &message);
 
+// A modal window showing a longer text the user may read, select and copy but not change,
+// with `title` as its title and a button that closes it.
+void showReport(const QString &title, const QString &text);
+
 // A modal folder dialog owned by the application: folders only, `caption` as its title,
 // starting at `startFolder` (a program path) when that folder exists. True with the chosen
 // folder's native path in `folder`, false when the user cancels.
@@ -45,6 +49,7 @@ public:
     virtual bool openFile(const QString &caption, const QString &nativeStartFolder, const QString &filter,
                           QString &file) = 0;
     virtual int question(const QString &title, const QString &text, const QStringList &buttons) = 0;
+    virtual void report(const QString &title, const QString &text) = 0;
 };
 
 // Installs `seam` (not owned) in place of the real dialogs; nullptr restores them.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 namespace platform {
@@ -46,5 +47,17 @@ QStringList findEntries(const QString &maskPath, UndecodableNames undecodable = 
 // The non-zero result is the system's error number of the first failure in the folder's order
 // (ENOENT when nothing matched).
 int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy);
+
+// One file the flat copy writes: its name in the destination folder, and the native paths of
+// the source files written to it, in the copy's order (the last one's content is kept).
+struct PlannedCopy
+{
+    QString target;
+    QStringList sources;
+};
+// What shellCopyFiles(fromMask, folder, true) would write into a folder holding the entries
+// `destinationNames` by then, by the same rules of matching and of letter case. Empty when
+// the source folder cannot be read.
+QList<PlannedCopy> planShellCopy(const QString &fromMask, const QStringList &destinationNames);
 
 } // namespace platform

@@ -102,6 +102,11 @@ public:
                 add(QByteArray(entry->d_name));
         }
     }
+    explicit DestinationNames(const QStringList &names)
+    {
+        for (const QString &name : names)
+            add(QFile::encodeName(name));
+    }
 
     QByteArray nameFor(const QByteArray &name) const
     {
@@ -258,9 +263,8 @@ struct Job
     std::vector<const SourceFile *> sources;
 };
 
-std::vector<Job> planJobs(const std::vector<SourceFile> &files, Folder &destination)
+std::vector<Job> planJobs(const std::vector<SourceFile> &files, DestinationNames names)
 {
-    DestinationNames names(destination);
     std::vector<Job> jobs;
     QHash<QByteArray, size_t> jobOfTarget;
     for (const SourceFile &file : files) {
@@ -287,6 +291,24 @@ unsigned workersFor(size_t jobs)
 
 } // namespace
 
+QList<PlannedCopy> planShellCopy(const QString &fromMask, const QStringList &destinationNames)
+{
+    const detail::MaskPath from = detail::splitMaskPath(fromMask);
+    Folder source(from.nativeFolder);
+    if (source.error())
+        return {};
+    const std::vector<SourceFile> files = matchingFiles(source, from.mask);
+    const QString folder = from.nativeFolder.endsWith(QLatin1Char('/')) ? from.nativeFolder : from.nativeFolder + QLatin1Char('/');
+    QList<PlannedCopy> plan;
+    for (const Job &job : planJobs(files, DestinationNames(destinationNames))) {
+        PlannedCopy planned{QFile::decodeName(job.target), {}};
+        for (const SourceFile *file : job.sources)
+            planned.sources << folder + QFile::decodeName(file->name);
+        plan << planned;
+    }
+    return plan;
+}
+
 int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy)
 {
     const detail::MaskPath from = detail::splitMaskPath(fromMask);
@@ -301,7 +323,7 @@ int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy)
     if (files.empty())
         return ENOENT; // nothing to copy is reported, as the shell on Windows does
 
-    const std::vector<Job> jobs = planJobs(files, destination);
+    const std::vector<Job> jobs = planJobs(files, DestinationNames(destination));
     std::vector<int> errors(jobs.size(), 0);
     std::atomic<size_t> next{0};
     const auto work = [&] {

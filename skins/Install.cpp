@@ -10,6 +10,7 @@
 #include "settings/SettingsKey.h"
 #include "settings/TextTable.h"
 #include "skins/CopyFiles.h"
+#include "skins/InstallUndo.h"
 #include "skins/SkinNameCheck.h"
 #include "skins/SkinPaths.h"
 
@@ -42,6 +43,15 @@ QStringList currentSkinRecord(const QPlainTextEdit *memo, const QString &skin)
     return lines;
 }
 
+void recordForUndo(const QString &root, const QString &skin, const QPlainTextEdit *memo)
+{
+    // Written whole before the first change; when it cannot be, the installation goes on
+    // without a way back, as it always did.
+    SettingsKey key;
+    const bool activation = key.exists(SettingsValue::LoadSkinQIP);
+    InstallRecord::write(planInstallation(root, skin, activation ? std::optional(currentSkinRecord(memo, skin)) : std::nullopt));
+}
+
 } // namespace
 
 void TForm2::Button2Click()
@@ -62,6 +72,7 @@ void TForm2::Button2Click()
         platform::showMessage(installationFailed(skin));
         return;
     }
+    recordForUndo(root, skin, Memo2);
 
     GroupBox9->setTitle(QStringLiteral("Запущен процесс установки скина"));
     ProgressBar1->setValue(10);

@@ -1,4 +1,5 @@
-// The skin actions beyond the buttons: the catalogue's context menu, the window's shortcuts,
+// The skin actions beyond the buttons: the catalogue's context menu (add from an archive, check
+// a package, undo the last installation), the install button's menu, the window's shortcuts,
 // and files dropped on the window.
 
 #include "app/Unit2.h"
@@ -85,6 +86,16 @@ private:
     TForm2 *m_window;
 };
 
+// A text field that can be edited: there Ctrl+Z is the field's own undo.
+bool isEditableText(const QWidget *widget)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return !line->isReadOnly();
+    if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget))
+        return !text->isReadOnly();
+    return false;
+}
+
 } // namespace
 
 bool refuseWithoutQipRoot()
@@ -116,6 +127,10 @@ void TForm2::showSkinListMenu(const QPoint &globalPos)
     menu->addSeparator();
     QAction *add = menu->addAction(QStringLiteral("Добавить скин из архива…"));
     platform::onSignal(add, &QAction::triggered, this, [this] { AddSkinFromArchive(); });
+    QAction *check = menu->addAction(QStringLiteral("Проверить скин"));
+    platform::onSignal(check, &QAction::triggered, this, [this] { CheckSkinPackage(); });
+    QAction *undo = menu->addAction(QStringLiteral("Отменить последнюю установку"));
+    platform::onSignal(undo, &QAction::triggered, this, [this] { UndoLastInstallation(); });
     menu->popup(globalPos);
 }
 
@@ -132,6 +147,24 @@ void TForm2::bindSkinActions()
     menuKey->setContext(Qt::WidgetWithChildrenShortcut);
     platform::onSignal(menuKey, &QShortcut::activated, this, [this, edit] {
         showSkinListMenu(edit->mapToGlobal(QPoint(0, edit->height())));
+    });
+
+    // "Установить" offers the undo of what it did.
+    Button2->setContextMenuPolicy(Qt::CustomContextMenu);
+    platform::onSignal(Button2, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        auto *menu = new QMenu(Button2);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        QAction *undo = menu->addAction(QStringLiteral("Отменить последнюю установку"));
+        platform::onSignal(undo, &QAction::triggered, this, [this] { UndoLastInstallation(); });
+        menu->popup(Button2->mapToGlobal(pos));
+    });
+
+    // Ctrl+Z undoes the last installation, except in a text field, where it is the field's own.
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WindowShortcut);
+    platform::onSignal(undo, &QShortcut::activated, this, [this] {
+        if (!isEditableText(focusWidget()))
+            UndoLastInstallation();
     });
 
     auto *open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);

@@ -162,11 +162,11 @@ void AddSkinTest::contextMenu()
     QStringList after;
     for (qsizetype i = separator + 1; i < actions.size(); ++i)
         after << actions.at(i)->text();
-    QCOMPARE(after, QStringList{AddEntry});
+    QCOMPARE(after, (QStringList{AddEntry, u"Проверить скин"_qs, u"Отменить последнюю установку"_qs}));
 
     // The entry opens the archive dialog.
     m_env->dialogs().answerFile(std::nullopt);
-    actions.last()->trigger();
+    actions.at(separator + 1)->trigger();
     menu->close();
     QCOMPARE(m_env->dialogs().texts(Box::File), QStringList{u"Добавить скин из архива"_qs});
 }

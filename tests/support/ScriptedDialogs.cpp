@@ -77,3 +77,9 @@ int ScriptedDialogs::question(const QString &title, const QString &text, const Q
         QTest::qFail("the test answered a question with a button it does not have", __FILE__, __LINE__);
     return int(index);
 }
+
+void ScriptedDialogs::report(const QString &title, const QString &text)
+{
+    record({Box::Report, title, text, {}, {}});
+}
+

@@ -14,9 +14,9 @@ class ScriptedDialogs final : public platform::DialogSeam
 public:
     struct Box
     {
-        enum Kind { Message, Exception, Folder, File, Question } kind;
+        enum Kind { Message, Exception, Folder, File, Question, Report } kind;
         QString title;
-        QString text; // the message, or the folder or file dialog's caption
+        QString text; // the message, the report's text, or the folder or file dialog's caption
         QString startFolder; // folder and file dialogs only: the native start folder it was given
         QStringList buttons; // question only: its buttons; file dialog: its filter
     };
@@ -41,6 +41,7 @@ public:
     bool openFile(const QString &caption, const QString &nativeStartFolder, const QString &filter,
                   QString &file) override;
     int question(const QString &title, const QString &text, const QStringList &buttons) override;
+    void report(const QString &title, const QString &text) override;
 
 private:
     void record(Box box);

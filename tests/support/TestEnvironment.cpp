@@ -49,6 +49,9 @@ TestEnvironment::TestEnvironment(bool withProgramData)
     if (withProgramData)
         copyTree(QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/Data"), dataFolder());
 
+    // The per-user data folder (the undo records among others) lies in the test's folder too.
+    m_oldDataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
     platform::setExecutablePathForTesting(programFolder() + QStringLiteral("/Lumeno"));
     platform::setWinePrefixForTesting(winePrefix());
     platform::Registry::setStoreFile(settingsFile());
@@ -63,12 +66,17 @@ TestEnvironment::~TestEnvironment()
     platform::setDialogSeam(nullptr);
     platform::setSoundObserver({});
     platform::setDesktopObserver({});
+    if (m_oldDataHome.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", m_oldDataHome);
 }
 
 QString TestEnvironment::programFolder() const { return root() + QStringLiteral("/program"); }
 QString TestEnvironment::dataFolder() const { return programFolder() + QStringLiteral("/Data"); }
 QString TestEnvironment::winePrefix() const { return root() + QStringLiteral("/wine"); }
 QString TestEnvironment::driveC() const { return winePrefix() + QStringLiteral("/drive_c"); }
+QString TestEnvironment::dataHome() const { return root() + QStringLiteral("/data"); }
 QString TestEnvironment::settingsFile() const { return root() + QStringLiteral("/config/settings.ini"); }
 QString TestEnvironment::textTableFile() const { return programFolder() + QStringLiteral("/Lumeno.INI"); }
 

@@ -12,6 +12,7 @@
 //   <root>/program/Data/         sounds, res/ and Help.chm copied from the built program folder
 //   <root>/wine/                 the Wine prefix (dosdevices/c: -> drive_c)
 //   <root>/config/settings.ini   the settings store
+//   <root>/data/                 $XDG_DATA_HOME: the per-user data folder is <root>/data/Lumeno
 // The environment is restored when the object goes.
 class TestEnvironment
 {
@@ -25,6 +26,7 @@ public:
     QString winePrefix() const;
     QString driveC() const;
     QString settingsFile() const;
+    QString dataHome() const;
     QString textTableFile() const;
 
     ScriptedDialogs &dialogs() { return m_dialogs; }
@@ -57,6 +59,7 @@ private:
     ScriptedDialogs m_dialogs;
     QStringList m_sounds;
     QStringList m_desktop;
+    QByteArray m_oldDataHome;
 };
 
 // The folder of the demo installation in the source tree.

@@ -1,0 +1,199 @@
+// Where the undo records lie and how one is written whole: it is built in a hidden folder
+// beside the others, put on the disk, then renamed to its number in one step. A crash before
+// the rename leaves only a hidden folder, removed by the next installation.
+
+#include "skins/InstallRecord.h"
+
+#include "platform/Paths.h"
+#include "platform/SafeFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace InstallRecord {
+
+namespace {
+
+const QString TemporaryPrefix = QStringLiteral(".new-");
+constexpr int NumberWidth = 10;
+
+bool isRecordName(const QString &name)
+{
+    return name.size() == NumberWidth && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// Copies `from` to `to` (a new file), returning the checksum of what was copied, or an empty
+// array on failure.
+QByteArray copyWithHash(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::NewOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray block;
+    while (!(block = in.read(256 * 1024)).isEmpty()) {
+        hash.addData(block);
+        if (out.write(block) != block.size())
+            return {};
+    }
+    if (in.error() != QFile::NoError || !out.flush())
+        return {};
+    return hash.result();
+}
+
+// The state at the target before the installation, with a copy of a file it replaces.
+bool recordBefore(const PlannedWrite &write, const QString &savedFolder, int index, FileEntry *entry)
+{
+    QString reason;
+    if (!readState(write.target, &entry->before, &reason))
+        return false;
+    if (entry->before.kind != FileState::File)
+        return true;
+    entry->saved = QString::number(index);
+    // The copy's own checksum is the one kept: the file is what was saved, whatever it was a moment ago.
+    const QByteArray hash = copyWithHash(write.target, savedFolder + QLatin1Char('/') + entry->saved);
+    entry->before.hash = hash;
+    return !hash.isEmpty();
+}
+
+QByteArray writtenHash(const PlannedWrite &write)
+{
+    if (write.source.isEmpty())
+        return QCryptographicHash::hash(write.content, QCryptographicHash::Sha256);
+    return hashOfFile(write.source);
+}
+
+bool fillRecord(const Plan &plan, const QString &folder, Record *record)
+{
+    record->skin = plan.skin;
+    record->root = plan.root;
+    record->time = QDateTime::currentDateTimeUtc();
+    for (const QString &path : plan.folders)
+        record->folders.append({path, QFileInfo::exists(path) || QFileInfo(path).isSymLink()});
+    const QString saved = folder + QStringLiteral("/saved");
+    if (!QDir().mkdir(saved))
+        return false;
+    for (const PlannedWrite &write : plan.writes) {
+        FileEntry entry;
+        entry.path = write.target;
+        entry.isConfig = write.isConfig;
+        entry.written = writtenHash(write);
+        if (entry.written.isEmpty() || !recordBefore(write, saved, int(record->files.size()), &entry))
+            return false;
+        record->files.append(entry);
+    }
+    return true;
+}
+
+// Puts everything written so far on the disk, then the record's new name.
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString nextRecordName(const QStringList &records)
+{
+    const qint64 last = records.isEmpty() ? 0 : QFileInfo(records.last()).fileName().toLongLong();
+    return QStringLiteral("%1").arg(last + 1, NumberWidth, 10, QLatin1Char('0'));
+}
+
+void removeLeftovers(const QString &store)
+{
+    const QStringList names = QDir(store).entryList({TemporaryPrefix + QLatin1Char('*')},
+                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names)
+        QDir(store + QLatin1Char('/') + name).removeRecursively();
+}
+
+void keepNewest()
+{
+    QStringList records = recordFolders();
+    while (records.size() > KeptRecords)
+        QDir(records.takeFirst()).removeRecursively();
+}
+
+} // namespace
+
+QString storeFolder()
+{
+    const QString userFolder = platform::userStoreFolder();
+    return userFolder.isEmpty() ? QString() : userFolder + QStringLiteral("/undo");
+}
+
+QStringList recordFolders()
+{
+    const QString store = storeFolder();
+    QStringList folders;
+    if (store.isEmpty())
+        return folders;
+    QStringList names = QDir(store).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names)
+        if (isRecordName(name))
+            folders << store + QLatin1Char('/') + name;
+    return folders;
+}
+
+bool write(const Plan &plan)
+{
+    const QString store = storeFolder();
+    if (store.isEmpty() || !QDir().mkpath(store))
+        return false;
+    removeLeftovers(store);
+    const QString temporary = store + QLatin1Char('/') + TemporaryPrefix
+        + QString::number(QRandomGenerator::global()->generate64(), 36);
+    if (!QDir().mkdir(temporary))
+        return false;
+
+    Record record;
+    bool ok = fillRecord(plan, temporary, &record)
+        && platform::replaceFileContents(temporary + QStringLiteral("/manifest"), manifestText(record))
+        && syncFolder(temporary);
+    // Another running copy of the program may take a number at the same moment: try the next.
+    for (int attempt = 0; ok && attempt < 5; ++attempt) {
+        const QString final = store + QLatin1Char('/') + nextRecordName(recordFolders());
+        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(final).constData()) == 0) {
+            syncFolder(store);
+            keepNewest();
+            return true;
+        }
+    }
+    QDir(temporary).removeRecursively();
+    return false;
+}
+
+bool read(const QString &folder, Record *record, QString *reason)
+{
+    QByteArray manifest;
+    if (!platform::readFileContents(folder + QStringLiteral("/manifest"), &manifest)) {
+        *reason = QStringLiteral("в записи нет её описания (manifest)");
+        return false;
+    }
+    if (!parseManifest(manifest, record, reason))
+        return false;
+    for (const FileEntry &entry : record->files) {
+        if (entry.before.kind != FileState::File)
+            continue;
+        const QString saved = folder + QStringLiteral("/saved/") + entry.saved;
+        if (hashOfFile(saved) != entry.before.hash) {
+            *reason = QStringLiteral("сохранённая копия файла %1 потеряна или испорчена").arg(entry.path);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace InstallRecord

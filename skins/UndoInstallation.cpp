@@ -1,0 +1,15 @@
+// "Отменить последнюю установку": puts QIP's skin directory back as it was before the newest
+// installation the program remembers, and says what was done.
+
+#include "app/Unit2.h"
+
+#include "platform/Dialogs.h"
+#include "skins/InstallUndo.h"
+#include "skins/SkinActions.h"
+
+void TForm2::UndoLastInstallation()
+{
+    if (refuseWithoutQipRoot())
+        return;
+    platform::showMessage(undoNewestInstallation());
+}

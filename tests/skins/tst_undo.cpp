@@ -1,0 +1,388 @@
+// Undoing the last installation: the record written before it, the skin directory put back
+// byte for byte, the refusals that protect later changes and damaged records, the ten kept
+// records, and the ways the user reaches it (menus, Ctrl+Z).
+
+#include "SkinsFixture.h"
+
+#include "platform/Paths.h"
+#include "settings/SettingsKey.h"
+#include "skins/InstallRecord.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDirIterator>
+#include <QMap>
+#include <QMenu>
+#include <memory>
+
+#include <sys/stat.h>
+
+using namespace skinsFixture;
+using Box = ScriptedDialogs::Box;
+
+namespace {
+
+const QString UndoDone = QStringLiteral("Установка отменена");
+const QString NothingToUndo = QStringLiteral("Отменять нечего");
+const QString CannotUndo = QStringLiteral("Последнюю установку");
+const QString UndoAction = QStringLiteral("Отменить последнюю установку");
+const QString CheckAction = QStringLiteral("Проверить скин");
+
+// Everything under a folder: each entry's kind, and a file's bytes and permissions or a link's target.
+QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QByteArray state;
+        struct stat st;
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        if (info.isSymLink())
+            state = "link " + QFile::encodeName(info.symLinkTarget());
+        else if (info.isDir())
+            state = "folder";
+        else
+            state = "file " + QByteArray::number(st.st_mode & 07777, 8) + ' ' + contentsOf(path);
+        entries.insert(QDir(folder).relativeFilePath(path), state);
+    }
+    return entries;
+}
+
+} // namespace
+
+class UndoTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void undoRestoresTheSkinDirectory_data();
+    void undoRestoresTheSkinDirectory();
+    void laterChangesRefuseUndo_data();
+    void laterChangesRefuseUndo();
+    void damagedRecordsAreRefused_data();
+    void damagedRecordsAreRefused();
+    void tenRecordsKept();
+    void installGoesOnWithoutARecord();
+    void caseTwinsAndBaseImagesRecordedOnce();
+    void withoutQipRootNothingHappens();
+    void reachedFromMenusAndShortcut();
+
+private:
+    void start(bool activation);
+    void install(const QString &skin);
+    QString undoBox();
+    QString skins() const { return skinsOf(m_root); }
+    QStringList records() const { return InstallRecord::recordFolders(); }
+
+    std::unique_ptr<TestEnvironment> m_env;
+    QString m_root;
+};
+
+void UndoTest::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    m_env->writeLabelledTextTable();
+    m_root = m_env->copyDemoQip();
+}
+
+void UndoTest::cleanup()
+{
+    destroyForms();
+    m_env.reset();
+}
+
+void UndoTest::start(bool activation)
+{
+    if (activation)
+        m_env->setSetting(SettingsValue::LoadSkinQIP);
+    startProgram(*m_env);
+    setRoot(*m_env, m_root);
+    m_env->dialogs().clear();
+}
+
+void UndoTest::install(const QString &skin)
+{
+    pick(skin);
+    m_env->dialogs().clear();
+    QTest::mouseClick(Form2->Button2, Qt::LeftButton);
+    QCOMPARE(m_env->dialogs().texts(Box::Message).size(), 4);
+    QCOMPARE(m_env->dialogs().texts(Box::Message).last(), QStringLiteral("Установка скина ") + skin + QStringLiteral(" прошла УСПЕШНО"));
+    m_env->dialogs().clear();
+}
+
+// Undoes through the window and returns the one box it showed.
+QString UndoTest::undoBox()
+{
+    m_env->dialogs().clear();
+    Form2->UndoLastInstallation();
+    const QStringList texts = m_env->dialogs().texts();
+    if (texts.size() != 1) {
+        QTest::qFail(qPrintable(QStringLiteral("expected one box, got: ") + texts.join(QStringLiteral(" | "))), __FILE__, __LINE__);
+        return {};
+    }
+    return texts.first();
+}
+
+void UndoTest::undoRestoresTheSkinDirectory_data()
+{
+    QTest::addColumn<bool>("existingSkin"); // the skin folder is there before, with files of its own
+    QTest::addColumn<bool>("activation");
+    QTest::addColumn<bool>("cfgBefore");
+
+    QTest::newRow("over an existing skin, activation on") << true << true << true;
+    QTest::newRow("new skin, activation on, no current.cfg before") << false << true << false;
+    QTest::newRow("new skin, activation off") << false << false << true;
+}
+
+void UndoTest::undoRestoresTheSkinDirectory()
+{
+    QFETCH(bool, existingSkin);
+    QFETCH(bool, activation);
+    QFETCH(bool, cfgBefore);
+    const QString skin = QStringLiteral("Aurora.VX");
+    const QString folder = skins() + QLatin1Char('/') + skin;
+    if (existingSkin) {
+        // In another letter case: the copies write onto this file, as on Windows.
+        writeFile(folder + QStringLiteral("/CLBG.BMP"), "older picture");
+        ::chmod(QFile::encodeName(folder + QStringLiteral("/CLBG.BMP")).constData(), 0640);
+        writeFile(folder + QStringLiteral("/mine.txt"), "the user's own file");
+        writeFile(folder + QStringLiteral("/Smilies/Animated/wink.gif"), "older wink");
+        writeFile(m_env->root() + QStringLiteral("/elsewhere.bmp"), "outside");
+        QVERIFY(QFile::link(m_env->root() + QStringLiteral("/elsewhere.bmp"), folder + QStringLiteral("/menubg.bmp")));
+    }
+    if (cfgBefore)
+        writeFile(skins() + QStringLiteral("/current.cfg"), "Earlier.VX\r\n1\r\n");
+    const QMap<QString, QByteArray> before = snapshot(skins());
+    start(activation);
+
+    install(skin);
+    QVERIFY(snapshot(skins()) != before);
+    QCOMPARE(records().size(), 1);
+    if (existingSkin)
+        QCOMPARE(namesIn(folder).filter(QStringLiteral("clbg"), Qt::CaseInsensitive), QStringList{QStringLiteral("CLBG.BMP")});
+
+    const QString text = undoBox();
+    QVERIFY2(text.startsWith(UndoDone), qPrintable(text));
+    QVERIFY2(text.contains(skin), qPrintable(text));
+    QCOMPARE(snapshot(skins()), before);
+    QCOMPARE(QFileInfo::exists(folder), existingSkin);
+    if (existingSkin) // the link was put back, and what it points to never written through
+        QCOMPARE(contentsOf(m_env->root() + QStringLiteral("/elsewhere.bmp")), QByteArray("outside"));
+    QCOMPARE(records(), QStringList());
+    QVERIFY2(undoBox().startsWith(NothingToUndo), "the record is gone after the undo");
+}
+
+void UndoTest::laterChangesRefuseUndo_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("named"); // the path the refusal names, relative to Skins
+
+    QTest::newRow("an installed picture edited") << "edit Aurora.VX/clbg.bmp" << "Aurora.VX/clbg.bmp";
+    QTest::newRow("a smiley edited") << "edit Aurora.VX/Smilies/Static/smile.bmp" << "Aurora.VX/Smilies/Static/smile.bmp";
+    QTest::newRow("current.cfg rewritten") << "edit current.cfg" << "current.cfg";
+    QTest::newRow("a replaced file deleted") << "delete current.cfg" << "current.cfg";
+    QTest::newRow("a file added in the new folder") << "edit Aurora.VX/notes.txt" << "Aurora.VX/notes.txt";
+    QTest::newRow("a folder added in the new folder") << "mkdir Aurora.VX/More" << "Aurora.VX/More";
+}
+
+void UndoTest::laterChangesRefuseUndo()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, named);
+    writeFile(skins() + QStringLiteral("/current.cfg"), "Earlier.VX\r\n1\r\n");
+    start(true);
+    install(QStringLiteral("Aurora.VX"));
+    const QString path = skins() + QLatin1Char('/') + change.section(QLatin1Char(' '), 1);
+    if (change.startsWith(QLatin1String("edit")))
+        writeFile(path, "the user's later work");
+    else if (change.startsWith(QLatin1String("delete")))
+        QVERIFY(QFile::remove(path));
+    else
+        QVERIFY(QDir().mkpath(path));
+    const QMap<QString, QByteArray> afterChange = snapshot(skins());
+
+    const QString text = undoBox();
+    QVERIFY2(text.startsWith(CannotUndo), qPrintable(text));
+    QVERIFY2(text.contains(skins() + QLatin1Char('/') + named), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Ничего не изменено")), qPrintable(text));
+    QCOMPARE(snapshot(skins()), afterChange);
+    QCOMPARE(records().size(), 1);
+}
+
+void UndoTest::damagedRecordsAreRefused_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("expected"); // the start of the box
+
+    QTest::newRow("manifest cut short") << "truncate" << CannotUndo;
+    QTest::newRow("manifest missing") << "no manifest" << CannotUndo;
+    QTest::newRow("manifest altered") << "alter" << CannotUndo;
+    QTest::newRow("a saved copy missing") << "no saved copy" << CannotUndo;
+    QTest::newRow("a saved copy altered") << "saved copy altered" << CannotUndo;
+    QTest::newRow("only an unfinished record") << "unfinished" << NothingToUndo;
+}
+
+void UndoTest::damagedRecordsAreRefused()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, expected);
+    writeFile(skins() + QStringLiteral("/current.cfg"), "Earlier.VX\r\n1\r\n");
+    start(true);
+    install(QStringLiteral("Aurora.VX"));
+    QCOMPARE(records().size(), 1);
+    const QString record = records().first();
+    const QString manifest = record + QStringLiteral("/manifest");
+    const QString saved = record + QStringLiteral("/saved/0"); // current.cfg comes first
+    QVERIFY(QFileInfo::exists(saved));
+    if (damage == QLatin1String("truncate")) {
+        QVERIFY(QFile(manifest).resize(QFileInfo(manifest).size() / 2));
+    } else if (damage == QLatin1String("no manifest")) {
+        QVERIFY(QFile::remove(manifest));
+    } else if (damage == QLatin1String("alter")) {
+        QByteArray text = contentsOf(manifest);
+        text.replace("skin Aurora.VX", "skin Lagoon.VX");
+        writeFile(manifest, text);
+    } else if (damage == QLatin1String("no saved copy")) {
+        QVERIFY(QFile::remove(saved));
+    } else if (damage == QLatin1String("saved copy altered")) {
+        writeFile(saved, "not what was there");
+    } else {
+        // A crash before the record got its name leaves only the hidden folder it was built in.
+        QVERIFY(QDir().rename(record, QFileInfo(record).absolutePath() + QStringLiteral("/.new-crashed")));
+    }
+    const QMap<QString, QByteArray> installed = snapshot(skins());
+
+    const QString text = undoBox();
+    QVERIFY2(text.startsWith(expected), qPrintable(text));
+    if (expected == CannotUndo)
+        QVERIFY2(text.contains(QStringLiteral("повреждена")), qPrintable(text));
+    QCOMPARE(snapshot(skins()), installed);
+}
+
+void UndoTest::tenRecordsKept()
+{
+    start(true);
+    install(QStringLiteral("Aurora.VX"));
+    install(QStringLiteral("Lagoon.VX"));
+    const QMap<QString, QByteArray> afterTwo = snapshot(skins());
+    for (int i = 0; i < 10; ++i)
+        install(i % 2 ? QStringLiteral("Lagoon.VX") : QStringLiteral("Ember.VX"));
+    QCOMPARE(records().size(), InstallRecord::KeptRecords);
+
+    for (int i = 0; i < InstallRecord::KeptRecords; ++i) {
+        const QString text = undoBox();
+        QVERIFY2(text.startsWith(UndoDone), qPrintable(text));
+    }
+    QVERIFY(undoBox().startsWith(NothingToUndo));
+    QCOMPARE(snapshot(skins()), afterTwo);
+}
+
+void UndoTest::installGoesOnWithoutARecord()
+{
+    // The per-user data folder cannot be made: a file stands where it would be.
+    writeFile(platform::userStoreFolder(), "in the way");
+    start(true);
+
+    install(QStringLiteral("Aurora.VX"));
+
+    QVERIFY(QFileInfo(skins() + QStringLiteral("/Aurora.VX/clbg.bmp")).isFile());
+    QCOMPARE(contentsOf(skins() + QStringLiteral("/current.cfg")), QByteArray("Aurora.VX\r\n1\r\n"));
+    QVERIFY(undoBox().startsWith(NothingToUndo));
+    QVERIFY(QFileInfo(skins() + QStringLiteral("/Aurora.VX/clbg.bmp")).isFile());
+}
+
+void UndoTest::caseTwinsAndBaseImagesRecordedOnce()
+{
+    // Two package names for one file, one of them a base image's: each lands on one file in
+    // the skin folder, and the undo removes it once.
+    const QString package = packageOf(m_root, QStringLiteral("Twins.VX"));
+    writeFile(package + QStringLiteral("/desc.txt"), "twins");
+    writeFile(package + QStringLiteral("/CLBG.BMP"), "upper");
+    writeFile(package + QStringLiteral("/clbg.bmp"), "lower");
+    writeFile(package + QStringLiteral("/Extra.txt"), "one");
+    writeFile(package + QStringLiteral("/extra.TXT"), "two");
+    const QMap<QString, QByteArray> before = snapshot(skins());
+    start(false);
+    install(QStringLiteral("Twins.VX"));
+    QCOMPARE(namesIn(skins() + QStringLiteral("/Twins.VX")).filter(QStringLiteral("clbg"), Qt::CaseInsensitive).size(), 1);
+
+    const QString text = undoBox();
+    QVERIFY2(text.startsWith(UndoDone), qPrintable(text));
+    QCOMPARE(snapshot(skins()), before);
+}
+
+void UndoTest::withoutQipRootNothingHappens()
+{
+    startProgram(*m_env);
+    Form2->UndoLastInstallation();
+    Form2->CheckSkinPackage();
+    QCOMPARE(m_env->dialogs().boxes().size(), 2);
+    for (const Box &box : m_env->dialogs().boxes()) {
+        QCOMPARE(box.kind, Box::Message);
+        QVERIFY2(box.text.startsWith(QStringLiteral("Сначала укажите корневой каталог QIP")), qPrintable(box.text));
+    }
+}
+
+void UndoTest::reachedFromMenusAndShortcut()
+{
+    start(false);
+    install(QStringLiteral("Aurora.VX"));
+    install(QStringLiteral("Lagoon.VX"));
+    install(QStringLiteral("Ember.VX"));
+    QCOMPARE(records().size(), 3);
+
+    // The skin list's menu: the field's own actions, a separator, then the skin actions.
+    QLineEdit *field = Form2->ComboBox1->lineEdit();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &request);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QList<QAction *> actions = menu->actions();
+    QVERIFY(actions.size() > 4);
+    QVERIFY(actions.at(actions.size() - 4)->isSeparator());
+    QCOMPARE(actions.at(actions.size() - 3)->text(), QStringLiteral("Добавить скин из архива…"));
+    QCOMPARE(actions.at(actions.size() - 2)->text(), CheckAction);
+    QCOMPARE(actions.last()->text(), UndoAction);
+    QVERIFY(actions.first()->text().contains(QStringLiteral("Undo")) || actions.first()->text().contains(QStringLiteral("Отменить")));
+    m_env->dialogs().clear();
+    actions.last()->trigger();
+    menu->close();
+    QVERIFY(m_env->dialogs().texts().value(0).startsWith(UndoDone));
+    QCOMPARE(records().size(), 2);
+
+    // The menu of "Установить" holds the undo alone.
+    QContextMenuEvent onButton(QContextMenuEvent::Mouse, QPoint(5, 5), Form2->Button2->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(Form2->Button2, &onButton);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().first()->text(), UndoAction);
+    m_env->dialogs().clear();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_COMPARE(records().size(), 1);
+    QVERIFY(m_env->dialogs().texts().value(0).startsWith(UndoDone));
+
+    // Ctrl+Z in the skin list's text field is the field's own; elsewhere it undoes the installation.
+    m_env->dialogs().clear();
+    Form2->activateWindow();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_env->dialogs().boxes().size(), 0);
+    QCOMPARE(records().size(), 1);
+    Form2->Button2->setFocus();
+    QTRY_VERIFY(Form2->Button2->hasFocus());
+    QTest::keyClick(Form2->Button2, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(records().size(), 0);
+    QVERIFY(m_env->dialogs().texts().value(0).startsWith(UndoDone));
+}
+
+QTEST_MAIN(UndoTest)
+#include "tst_undo.moc"
