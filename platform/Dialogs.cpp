@@ -62,6 +62,8 @@ public:
             box.setEscapeButton(added.last()); // the last answer is the one that changes nothing
         box.exec();
         return int(added.indexOf(box.clickedButton()));
+    }
+
     void report(const QString &title, const QString &text) override
     {
         QDialog dialog(QApplication::activeWindow());
