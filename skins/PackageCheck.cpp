@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
-#include "platform/ImageBox.h"
+#include "platform/BitmapReader.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "settings/DataPaths.h"
@@ -132,7 +132,7 @@ private:
                 continue;
             }
             try {
-                const QSize size = platform::loadBitmap(path).size();
+                const QSize size = platform::loadBitmap(path).pixmap.size();
                 m_report << QStringLiteral("  %1 — есть, картинка %2:").arg(picture.file, sizeText(size));
                 for (const PreviewArea &area : picture.areas)
                     m_report << QStringLiteral("      ") + fitText(size, area);
