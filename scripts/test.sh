@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Lumeno with its tests and runs the whole suite in a real X
 # server (Xvfb). With --sanitize the same suite is built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, in its own build folder.
+# UndefinedBehaviorSanitizer, in its own build folder. With --no-deps nothing is installed: for a
+# machine that is not Debian, where Qt 6.4+, CMake, Ninja, chmcmd, Xvfb and xauth are there already.
+# Usage: scripts/test.sh [--sanitize] [--no-deps]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh test
+
+sanitize=false
+install=true
+for arg in "$@"; do
+  case "$arg" in
+    --sanitize) sanitize=true ;;
+    --no-deps) install=false ;;
+    *) echo "usage: $0 [--sanitize] [--no-deps]" >&2; exit 2 ;;
+  esac
+done
+if $install; then
+  bash scripts/deps.sh test
+fi
 
 dir=build-tests
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-if [ "${1:-}" = --sanitize ]; then
+if $sanitize; then
   dir=build-sanitize
   flags=(-DCMAKE_BUILD_TYPE=Debug -DLUMENO_SANITIZE=ON -DLUMENO_BUILD_BENCH=OFF)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
