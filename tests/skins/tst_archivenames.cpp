@@ -63,7 +63,7 @@ private slots:
             encodeDos(text, bytes);
             return bytes;
         };
-        const auto ansi = [](const QString &text) { return QStringEncoder("windows-1251").encode(text); };
+        const auto ansi = [](const QString &text) -> QByteArray { return QStringEncoder("windows-1251").encode(text); };
         const QStringList words = {u"Скин"_qs, u"Фон окна.bmp"_qs, u"скин.ini"_qs, u"код"_qs, u"Зимний лес"_qs,
                                    u"ПРИВЕТ"_qs, u"мода"_qs};
         for (const QString &word : words) {
