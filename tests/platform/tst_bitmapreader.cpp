@@ -19,33 +19,6 @@ using namespace bitmapFiles;
 
 namespace {
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-// Left half red, right half blue.
-QImage halves(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height, Qt::red);
-    painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
-    return image;
-}
-
-QImage gradient(int width, int height, QImage::Format format)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 90));
-    return image.convertToFormat(format);
-}
 
 // The same bitmap stored top row first, as a negative height says.
 QByteArray topRowFirst(const QImage &image)

@@ -1,6 +1,7 @@
 #include "platform/Error.h"
 #include "platform/BitmapReader.h"
 #include "platform/ImageBox.h"
+#include "tests/support/BitmapFiles.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -12,37 +13,12 @@
 using platform::ImageBox;
 using platform::PictureClaim;
 
+using namespace bitmapFiles;
+
 namespace {
 
 const QColor Beneath(0, 128, 0); // the parent's colour, seen where the picture does not cover
 
-QByteArray encoded(const QImage &image, const char *format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
-
-// Left half red, right half blue: a stretch moves the border, natural size keeps it.
-QImage halves(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB888);
-    QPainter painter(&image);
-    painter.fillRect(0, 0, width / 2, height, Qt::red);
-    painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
-    return image;
-}
-
-QImage gradient(int width, int height, QImage::Format format)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 90));
-    return image.convertToFormat(format);
-}
 
 // A parent painting a plain colour with a picture control on top, shown in the X server.
 struct Scene

@@ -96,19 +96,19 @@ inline bool writeRar4(const QString &path, const QList<Entry> &entries)
     return file.open(QIODevice::WriteOnly) && file.write(rar) == rar.size();
 }
 
-// Writes `archive` to `path` with UTF-8 names (converted where the options say). False on failure.
-inline bool writeArchive(const QString &path, const Archive &spec)
+// Writes the archive `contents` describes to `path` with UTF-8 names (converted where the options say). False on failure.
+inline bool writeArchive(const QString &path, const Archive &contents)
 {
-    if (qstrcmp(spec.format, "rar4") == 0)
-        return writeRar4(path, spec.entries);
+    if (qstrcmp(contents.format, "rar4") == 0)
+        return writeRar4(path, contents.entries);
     locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(nullptr));
     locale_t previous = ::uselocale(utf8);
     struct archive *a = archive_write_new();
-    bool ok = archive_write_set_format_by_name(a, spec.format) == ARCHIVE_OK
-        && (qstrcmp(spec.filter, "none") == 0 || archive_write_add_filter_by_name(a, spec.filter) == ARCHIVE_OK)
-        && (!spec.options || archive_write_set_options(a, spec.options) == ARCHIVE_OK)
+    bool ok = archive_write_set_format_by_name(a, contents.format) == ARCHIVE_OK
+        && (qstrcmp(contents.filter, "none") == 0 || archive_write_add_filter_by_name(a, contents.filter) == ARCHIVE_OK)
+        && (!contents.options || archive_write_set_options(a, contents.options) == ARCHIVE_OK)
         && archive_write_open_filename(a, QFile::encodeName(path).constData()) == ARCHIVE_OK;
-    for (const Entry &e : spec.entries) {
+    for (const Entry &e : contents.entries) {
         if (!ok)
             break;
         archive_entry *entry = archive_entry_new();

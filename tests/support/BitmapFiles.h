@@ -3,11 +3,43 @@
 // Bitmap files made on the spot: run-length encoded ones, which Qt does not write, and hostile
 // ones whose header declares far more than the file holds.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QPainter>
 #include <QtEndian>
 
 namespace bitmapFiles {
+
+// A picture saved in `format` ("BMP", "PNG"), as its file would hold it.
+inline QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+// Left half red, right half blue: a stretch moves the border, natural size keeps it.
+inline QImage halves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB888);
+    QPainter painter(&image);
+    painter.fillRect(0, 0, width / 2, height, Qt::red);
+    painter.fillRect(width / 2, 0, width - width / 2, height, Qt::blue);
+    return image;
+}
+
+// Red rising to the right, green downwards, in `format`.
+inline QImage gradient(int width, int height, QImage::Format format)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 90));
+    return image.convertToFormat(format);
+}
 
 enum Compression : quint32 { Rgb = 0, Rle8 = 1, Rle4 = 2 };
 
