@@ -9,6 +9,7 @@
 // compare the two copying processes alone. The last columns are the same copy called inside this
 // process, as the running program calls it, without a process to start.
 
+#include "bench/TimedRun.h"
 #include "skins/CopyFiles.h"
 
 #include <QByteArray>
@@ -27,7 +28,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+
+using namespace benchRun;
 
 namespace {
 
@@ -37,43 +39,6 @@ struct FileSet
     int count;
     qsizetype size;
 };
-
-// Wall time and processor time (user + system) of one run, in milliseconds; wall < 0 when it failed.
-struct Timing
-{
-    double wall = -1;
-    double cpu = 0;
-};
-
-double milliseconds(const timeval &time)
-{
-    return time.tv_sec * 1e3 + time.tv_usec / 1e3;
-}
-
-double cpuOf(const rusage &usage)
-{
-    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
-}
-
-// Runs a program to its end.
-Timing timedRun(const QList<QByteArray> &arguments)
-{
-    std::vector<char *> argv;
-    for (const QByteArray &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return {};
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return {elapsed.count(), cpuOf(usage)};
-}
 
 // The copy alone, as the running program does it: no process to start.
 Timing timedCall(const QString &source, const QString &destination)

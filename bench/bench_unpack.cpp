@@ -7,6 +7,7 @@
 //   bench_unpack [work folder] [runs]      measure (default: $TMPDIR or /tmp, 7 runs; median)
 //   bench_unpack --unpack ARCHIVE FOLDER   one unpacking, as measured; exit status 0 on success
 
+#include "bench/TimedRun.h"
 #include "platform/Error.h"
 #include "skins/PackageStaging.h"
 
@@ -30,40 +31,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char **environ;
+
+using namespace benchRun;
 
 namespace {
 
 constexpr int Files = 2000;
 constexpr qsizetype FileSize = 30 * 1024;
 constexpr qsizetype RandomPart = 25 * 1024; // the rest compresses well
-
-struct Timing
-{
-    double wall = -1; // < 0 when the run failed
-    double cpu = 0;
-};
-
-double milliseconds(const timeval &time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; }
-
-Timing timedRun(const QList<QByteArray> &arguments)
-{
-    std::vector<char *> argv;
-    for (const QByteArray &argument : arguments)
-        argv.push_back(const_cast<char *>(argument.constData()));
-    argv.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return {};
-    int status = 0;
-    rusage usage{};
-    ::wait4(pid, &status, 0, &usage);
-    const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {};
-    return {elapsed.count(), milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime)};
-}
 
 bool makeArchive(const QString &path)
 {
