@@ -4,7 +4,7 @@
 //
 //   bench_catalogue [runs]   (default 31; median, the commands taking turns)
 
-#include "platform/FileSystem.h"
+#include "platform/DirectorySearch.h"
 #include "skins/Catalogue.h"
 #include "skins/SkinPaths.h"
 

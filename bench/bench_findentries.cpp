@@ -4,7 +4,7 @@
 //
 //   bench_findentries [work folder] [runs]   (default: $TMPDIR or /tmp, 101 runs; median)
 
-#include "platform/FileSystem.h"
+#include "platform/DirectorySearch.h"
 
 #include <QDir>
 #include <QFile>

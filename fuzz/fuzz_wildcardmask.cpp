@@ -3,7 +3,7 @@
 // as a plain reference matcher, for the name as text and as the file system's bytes; never a
 // crash or a hang.
 
-#include "platform/DirectorySearch.h"
+#include "platform/WildcardMask.h"
 
 #include <QFile>
 

@@ -1,37 +1,18 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
-#include <string>
+namespace platform {
 
-// Helpers shared by the directory search and the flat copy: taking a mask path apart and
-// matching names against a Windows wildcard mask.
-namespace platform::detail {
+// A directory search over a program path ending in a mask ("...\\*.VX"): the names (no path)
+// of the folders and plain files that match, without regard to letter case, in the order the
+// file system yields them; hidden entries (a leading dot, or marked hidden or system by Wine)
+// are skipped. An unreadable or missing folder yields nothing.
+// - A name whose bytes are not valid in the file system's encoding (UTF-8), such as one
+//   unpacked as is from a Windows archive, is decoded with replacement characters, so its text
+//   names no file; with `undecodable` LeftOut such names are skipped.
+enum class UndecodableNames { Decoded, LeftOut };
+QStringList findEntries(const QString &maskPath, UndecodableNames undecodable = UndecodableNames::Decoded);
 
-// A program path ending in a mask ("...\\*.VX"), split at its last separator: the native
-// folder ("." when the path names none) and the mask.
-struct MaskPath
-{
-    QString nativeFolder;
-    QString mask;
-};
-MaskPath splitMaskPath(const QString &maskPath);
-
-// A Windows wildcard mask, matched without regard to letter case (one UTF-16 unit at a time, as
-// Windows compares names): '*' stands for any run of characters, '?' for one; a mask ending in
-// ".*" also matches the name without that extension, so "*.*" matches every name, with or
-// without a dot.
-class WildcardMask
-{
-public:
-    explicit WildcardMask(const QString &mask);
-    bool matches(const QString &name) const;
-    // A name as the file system gives it; ASCII names are matched without decoding them.
-    bool matches(const char *nativeName) const;
-
-private:
-    std::u16string m_folded;
-    std::string m_asciiFolded; // empty when the mask is not ASCII
-};
-
-} // namespace platform::detail
+} // namespace platform

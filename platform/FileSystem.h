@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QList>
-#include <QStringList>
 
 namespace platform {
 
@@ -13,51 +11,5 @@ bool createDir(const QString &path);
 // True when a program path names a folder (or a link to one), found as every path is: a name
 // missing as spelled is looked up without regard to letter case.
 bool isFolder(const QString &path);
-
-// A directory search over a program path ending in a mask ("...\\*.VX"): the names (no path)
-// of the folders and plain files that match, without regard to letter case, in the order the
-// file system yields them; hidden entries (a leading dot, or marked hidden or system by Wine)
-// are skipped. An unreadable or missing folder yields nothing.
-// - A name whose bytes are not valid in the file system's encoding (UTF-8), such as one
-//   unpacked as is from a Windows archive, is decoded with replacement characters, so its text
-//   names no file; with `undecodable` LeftOut such names are skipped.
-enum class UndecodableNames { Decoded, LeftOut };
-QStringList findEntries(const QString &maskPath, UndecodableNames undecodable = UndecodableNames::Decoded);
-
-// The shell's flat wildcard copy (or move, when `copy` is false): every regular file matching
-// the mask in `fromMask` (a program path ending in a mask such as "*.*") into the folder `toFolder`,
-// overwriting without asking, sub-folders neither copied nor entered. Each destination file is
-// replaced whole; a link at a destination name is replaced, never written through. The files
-// are not flushed to the disk one by one (a skin is thousands of files): across a crash the
-// file system's own care for files replaced by renaming decides. 0 when
-// everything was done, non-zero when any of it failed.
-// - Links to files count as files: their content is copied (a moved link is copied, then removed).
-// - A file of the same name in another letter case is overwritten, as on Windows.
-// - Only the content is kept; a new file gets the usual mode (0666 less the umask).
-// - A failed file keeps its old destination and leaves no temporary file; the other files are
-//   still done and the files done before stay.
-// - Where the destination folder takes no new file but a file there may be written, that file
-//   is written in place (never through a link), its space claimed first.
-// - Several files are copied at once on a machine with several cores; the call returns when
-//   all are done. Source names differing only in letter case are written one after another,
-//   in the folder's order, so the last one's content is the one kept.
-// - A missing source or destination folder is a failure: the destination is not created.
-// - A mask that matches no file in the source folder is a failure too: nothing was installed,
-//   and the caller says so rather than reporting success.
-// The non-zero result is the system's error number of the first failure in the folder's order
-// (ENOENT when nothing matched).
-int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy);
-
-// One file the flat copy writes: its name in the destination folder, and the native paths of
-// the source files written to it, in the copy's order (the last one's content is kept).
-struct PlannedCopy
-{
-    QString target;
-    QStringList sources;
-};
-// What shellCopyFiles(fromMask, folder, true) would write into a folder holding the entries
-// `destinationNames` by then, by the same rules of matching and of letter case. Empty when
-// the source folder cannot be read.
-QList<PlannedCopy> planShellCopy(const QString &fromMask, const QStringList &destinationNames);
 
 } // namespace platform

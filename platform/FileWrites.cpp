@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform::detail {
@@ -39,6 +40,32 @@ int writeAll(int fd, QByteArrayView bytes)
         done += written;
     }
     return 0;
+}
+
+bool folderRefusesNewFile(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+int writeInPlace(int folder, const char *name, off_t size, const std::function<int(int fd)> &fill, bool flush)
+{
+    const int fd = ::openat(folder, name, O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return errno;
+    struct stat st;
+    int error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
+    if (error == 0)
+        error = claimSpace(fd, size);
+    if (error == 0)
+        error = fill(fd);
+    const off_t written = ::lseek(fd, 0, SEEK_CUR);
+    if (error == 0 && (written < 0 || ::ftruncate(fd, written) != 0))
+        error = errno;
+    if (error == 0 && flush && ::fdatasync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
 } // namespace platform::detail

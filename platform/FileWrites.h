@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <sys/types.h>
 
 // The low-level steps shared by the whole-file writes (SafeFile) and the flat copy (ShellCopy).
@@ -21,5 +22,15 @@ int claimSpace(int fd, off_t size);
 
 // Writes all of `bytes` at the file's position.
 int writeAll(int fd, QByteArrayView bytes);
+
+// Whether a failure to create a file in a folder leaves the in-place write to try: the folder
+// takes no new file (the user may not write it, or it lies on a read-only mount into which a
+// writable file is bound), yet a file already there may still be writable.
+bool folderRefusesNewFile(int error);
+
+// Writes the regular file `name` in the folder open as `folder` (AT_FDCWD: `name` is a path) in
+// place, never through a link: claims `size` bytes first, lets `fill` write from the start, cuts
+// the file where `fill` stopped and, with `flush`, flushes it to the disk.
+int writeInPlace(int folder, const char *name, off_t size, const std::function<int(int fd)> &fill, bool flush);
 
 } // namespace platform::detail

@@ -5,6 +5,7 @@
 #include "platform/SafeFile.h"
 #include "platform/TextCodec.h"
 #include "platform/TextList.h"
+#include "platform/UserStore.h"
 
 #include <QFileInfo>
 

@@ -41,15 +41,4 @@ void mapWindowsFolder(const QString &windowsFolder, std::function<QString()> nat
 //   (as Wine does); a component that matches nothing is kept as spelled.
 QString nativePath(const QString &programPath);
 
-// --- Files the program writes into its own folder -------------------------------------
-
-// The per-user folder that stands in for an unwritable program folder
-// ($XDG_DATA_HOME/<application name>/).
-QString userStoreFolder();
-// Where to read a file of the program folder: its per-user copy once one exists, else itself.
-QString pathForReading(const QString &nativeFile);
-// Where to write a file of the program folder: the file itself while the program folder is
-// writable; otherwise its per-user copy, made on the first write from the file when it exists.
-QString pathForWriting(const QString &nativeFile);
-
 } // namespace platform

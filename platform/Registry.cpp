@@ -7,19 +7,16 @@
 #include <QSettings>
 #include <algorithm>
 
-#ifndef Q_OS_WIN
 #include "platform/SafeFile.h"
 
 #include <QDateTime>
 #include <QTemporaryDir>
-#endif
 
-// A value counts as a string when QSettings reads it back as a QString. In the Linux store that
-// is every plain INI text, an empty one included; "@ByteArray(...)", "@Variant(...)",
-// "@Invalid()" and an unquoted comma-separated list ("a, b") are other types. In the Windows
-// registry REG_SZ and REG_EXPAND_SZ read back as QString; DWORD, binary and multi-string do not.
+// The key is a group of one per-user INI file. A value counts as a string when QSettings reads
+// it back as a QString: every plain INI text, an empty one included; "@ByteArray(...)",
+// "@Variant(...)", "@Invalid()" and an unquoted comma-separated list ("a, b") are other types.
 //
-// On Linux QSettings reads the store but does not write it. Its writer goes through QSaveFile,
+// QSettings reads the store but does not write it. Its writer goes through QSaveFile,
 // which in Qt 6.4 renames a file cut short by a full disk or a size limit over the old one and
 // reports success; and all QSettings of one file share one copy of it in memory, so a change
 // that failed to reach the disk would still be seen by the next accessor and written out by a
@@ -31,7 +28,6 @@ namespace {
 
 QString g_storeFile;
 
-#ifndef Q_OS_WIN
 // A settings store holds a few short values. A file far larger than that is not ours to parse:
 // reading it would hold the program up and stay in memory for the whole run.
 constexpr qint64 MaxStoreSize = 1024 * 1024;
@@ -109,7 +105,6 @@ bool replaceStore(const QString &file, const QVariantMap &values)
     makeChangeNoticeable(file, before);
     return true;
 }
-#endif
 
 } // namespace
 
@@ -129,18 +124,10 @@ QString Registry::storeFile()
 bool Registry::openKey(const QString &keyPath, bool canCreate)
 {
     closeKey();
-#ifdef Q_OS_WIN
-    m_store = std::make_unique<QSettings>(QStringLiteral("HKEY_LOCAL_MACHINE\\") + keyPath, QSettings::NativeFormat);
-    if (m_store->status() != QSettings::NoError) {
-        closeKey();
-        return false;
-    }
-#else
     if (!storeIsReadable(g_storeFile))
         return false;
     m_store = std::make_unique<QSettings>(g_storeFile, QSettings::IniFormat);
     m_group = QString(keyPath).replace(QLatin1Char('\\'), QLatin1Char('/'));
-#endif
     if (!canCreate) {
         // Without creation the key must already hold something.
         const QStringList keys = m_store->allKeys();
@@ -191,15 +178,6 @@ QString Registry::valueKey(const QString &name) const
 bool Registry::store(const QString &name, const std::optional<QVariant> &value)
 {
     const QString key = valueKey(name);
-#ifdef Q_OS_WIN
-    // The registry changes one value at a time, at once; QSettings' status tells the outcome.
-    if (value)
-        m_store->setValue(key, *value);
-    else
-        m_store->remove(key);
-    m_store->sync();
-    return m_store->status() == QSettings::NoError;
-#else
     m_store->sync(); // take in what changed on disk since the key was opened
     QVariantMap values;
     for (const QString &existing : m_store->allKeys()) {
@@ -213,7 +191,6 @@ bool Registry::store(const QString &name, const std::optional<QVariant> &value)
     const bool stored = replaceStore(g_storeFile, values);
     m_store->sync();
     return stored;
-#endif
 }
 
 } // namespace platform

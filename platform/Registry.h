@@ -10,7 +10,7 @@ class QSettings;
 namespace platform {
 
 // A registry accessor: a key of named values, opened, used and closed within one handler.
-// On Windows the key lies under HKEY_LOCAL_MACHINE; elsewhere in one per-user file.
+// The key lies in one per-user file (the Linux stand-in for the machine-wide registry key).
 class Registry
 {
 public:
@@ -20,7 +20,7 @@ public:
     Registry &operator=(const Registry &) = delete;
 
     // Opens `keyPath` ("Software\\Maker\\Product\\Data"), creating it when allowed. When the
-    // store cannot be opened every value counts as absent and writes fail. On Linux the key is
+    // store cannot be opened every value counts as absent and writes fail. The key is
     // a group of the store file, created with its first value: opening never writes the file.
     bool openKey(const QString &keyPath, bool canCreate);
     void closeKey();
@@ -36,7 +36,7 @@ public:
     // Removes a value; nothing happens when it does not exist.
     bool deleteValue(const QString &name);
 
-    // Where the Linux store lives. The program sets it once; tests point it at a temporary file.
+    // Where the store lives. The program sets it once; tests point it at a temporary file.
     static void setStoreFile(const QString &nativeFile);
     static QString storeFile();
 

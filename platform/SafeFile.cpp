@@ -61,19 +61,6 @@ int replaceByRename(const QByteArray &target, QByteArrayView bytes)
     return error;
 }
 
-int writeInPlace(const QByteArray &target, QByteArrayView bytes)
-{
-    const int fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = detail::claimSpace(fd, off_t(bytes.size()));
-    if (!error)
-        error = detail::writeAll(fd, bytes);
-    if (!error && ::ftruncate(fd, off_t(bytes.size())) != 0)
-        error = errno;
-    return flushAndClose(fd, error);
-}
-
 int readAll(int fd, QByteArray *bytes)
 {
     struct stat info;
@@ -100,11 +87,6 @@ int readAll(int fd, QByteArray *bytes)
     return 0;
 }
 
-bool isPermissionError(int error)
-{
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
 QString systemReason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -118,8 +100,10 @@ bool replaceFileContents(const QString &nativePath, const QByteArray &bytes, QSt
     int error = replaceByRename(target, bytes);
     struct stat info;
     // A folder the user cannot write may still hold a file the user can.
-    if (isPermissionError(error) && isRegularFile(target, &info))
-        error = writeInPlace(target, bytes);
+    if (detail::folderRefusesNewFile(error) && isRegularFile(target, &info)) {
+        const auto fill = [&](int fd) { return detail::writeAll(fd, bytes); };
+        error = detail::writeInPlace(AT_FDCWD, target.constData(), off_t(bytes.size()), fill, true);
+    }
     if (error && reason)
         *reason = systemReason(error);
     return error == 0;

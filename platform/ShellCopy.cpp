@@ -1,7 +1,7 @@
-#include "platform/DirectorySearch.h"
-#include "platform/FileSystem.h"
+#include "platform/ShellCopy.h"
 #include "platform/FileWrites.h"
 #include "platform/Paths.h"
+#include "platform/WildcardMask.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -182,27 +182,6 @@ int copyContent(int in, int out, off_t size)
     return 0;
 }
 
-// Where the folder takes no new file but the file at `target` may be written, it is written in
-// place, as the folder allows nothing else - never through a link. 0, or the system's error number.
-int writeInPlace(int in, off_t size, int destinationFolder, const QByteArray &target)
-{
-    const int out = ::openat(destinationFolder, target.constData(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (out < 0)
-        return errno;
-    struct stat st;
-    int error = ::fstat(out, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : EISDIR;
-    if (error == 0)
-        error = detail::claimSpace(out, size);
-    if (error == 0)
-        error = copyContent(in, out, size);
-    const off_t written = ::lseek(out, 0, SEEK_CUR);
-    if (error == 0 && (written < 0 || ::ftruncate(out, written) != 0))
-        error = errno;
-    if (::close(out) != 0 && error == 0)
-        error = errno;
-    return error;
-}
-
 // Replaces `target` in the destination folder, whole, with the content of the open file `in`:
 // a temporary file is filled and renamed over it, so a link at that name is replaced and a
 // failure leaves the old file as it was. 0, or the system's error number.
@@ -216,9 +195,12 @@ int replaceWith(int in, int destinationFolder, const QByteArray &target)
     QByteArray temporary;
     const int out = detail::createTemporary(destinationFolder, QByteArray(), &temporary);
     if (out < 0) {
+        // Where the folder takes no new file, a file already there may still be written in place.
         const int error = errno;
-        const bool folderClosed = error == EACCES || error == EPERM;
-        return folderClosed && writeInPlace(in, st.st_size, destinationFolder, target) == 0 ? 0 : error;
+        const auto fill = [&](int fd) { return copyContent(in, fd, st.st_size); };
+        const bool inPlace = detail::folderRefusesNewFile(error)
+            && detail::writeInPlace(destinationFolder, target.constData(), st.st_size, fill, false) == 0;
+        return inPlace ? 0 : error;
     }
     int error = copyContent(in, out, st.st_size);
     if (::close(out) != 0 && error == 0)

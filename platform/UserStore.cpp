@@ -1,6 +1,4 @@
-// The per-user copies of files in the program folder: what Windows does for a program whose
-// folder the user cannot write (a system-wide install), so that it behaves like a portable one.
-
+#include "platform/UserStore.h"
 #include "platform/Paths.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "skins/Catalogue.h"
 
-#include "platform/FileSystem.h"
+#include "platform/DirectorySearch.h"
 #include "skins/SkinPaths.h"
 
 #include <QComboBox>

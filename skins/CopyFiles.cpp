@@ -1,6 +1,6 @@
 #include "skins/CopyFiles.h"
 
-#include "platform/FileSystem.h"
+#include "platform/ShellCopy.h"
 
 int CopyFiles(const QString &sourceMask, const QString &destination, bool copy)
 {

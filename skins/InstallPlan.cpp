@@ -3,7 +3,7 @@
 
 #include "skins/InstallUndo.h"
 
-#include "platform/FileSystem.h"
+#include "platform/ShellCopy.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "settings/DataPaths.h"

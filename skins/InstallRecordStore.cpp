@@ -6,6 +6,7 @@
 
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
+#include "platform/UserStore.h"
 
 #include <QCryptographicHash>
 #include <QDir>

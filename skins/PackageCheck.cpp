@@ -1,7 +1,7 @@
 #include "skins/PackageCheck.h"
 
 #include "platform/Error.h"
-#include "platform/FileSystem.h"
+#include "platform/ShellCopy.h"
 #include "platform/BitmapReader.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"

@@ -1,5 +1,6 @@
 // CreateDir and the directory search over a mask.
 
+#include "platform/DirectorySearch.h"
 #include "platform/FileSystem.h"
 #include "platform/Paths.h"
 

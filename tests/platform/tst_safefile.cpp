@@ -4,6 +4,7 @@
 #include "platform/SafeFile.h"
 #include "tests/platform/OrdinaryUser.h"
 #include "tests/support/FileChecks.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -50,6 +51,7 @@ private slots:
     void fileSizeLimitLeavesTheOldFileWhole();
     void fullDiskLeavesTheOldFileWhole();
     void writesInPlaceWhenOnlyTheFileIsWritable();
+    void writesInPlaceInAReadOnlyMountWhereTheFileIsWritable();
     void inPlaceWriteOverTheSizeLimitLeavesTheOldFileWhole();
     void lockedFolderAndFileReportPermissionDenied();
 
@@ -215,6 +217,25 @@ void TestSafeFile::writesInPlaceWhenOnlyTheFileIsWritable()
     QCOMPARE(inodeOf(target), inode);
     QCOMPARE(namesIn(locked),
              QStringList {QStringLiteral("Lumeno.INI")});
+}
+
+// A read-only mount holding a file bound writable into it: the file is written in place.
+void TestSafeFile::writesInPlaceInAReadOnlyMountWhereTheFileIsWritable()
+{
+    const QString folder = path(QStringLiteral("readonly"));
+    QVERIFY(QDir().mkpath(folder));
+    writeFile(folder + QStringLiteral("/Lumeno.INI"), "hidden by the bound file");
+    const QString outside = path(QStringLiteral("Lumeno.INI"));
+    writeFile(outside, "[Option]\r\nDir QIP=old and long\r\n");
+    ReadOnlyMount mount(folder, QStringLiteral("Lumeno.INI"), outside);
+    if (!mount.mounted())
+        QSKIP("no right to mount here");
+
+    QString reason;
+    QVERIFY2(platform::replaceFileContents(folder + QStringLiteral("/Lumeno.INI"), "[Option]\r\nDir QIP=new\r\n", &reason),
+             qPrintable(reason));
+    QCOMPARE(contentsOf(outside), QByteArray("[Option]\r\nDir QIP=new\r\n"));
+    QCOMPARE(namesIn(folder), QStringList {QStringLiteral("Lumeno.INI")});
 }
 
 void TestSafeFile::inPlaceWriteOverTheSizeLimitLeavesTheOldFileWhole()

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
+#include "platform/UserStore.h"
 #include "tests/platform/OrdinaryUser.h"
 #include "tests/support/FileChecks.h"
 

@@ -5,6 +5,7 @@
 #include "SkinsFixture.h"
 
 #include "platform/Paths.h"
+#include "platform/UserStore.h"
 #include "settings/SettingsKey.h"
 #include "skins/InstallRecord.h"
 

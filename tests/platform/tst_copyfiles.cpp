@@ -1,8 +1,9 @@
-// CopyFiles: the flat wildcard copy (or move) that installation runs, and how it fails.
+// The flat wildcard copy (or move) behind `CopyFiles`, which installation runs, and how it fails.
 
 #include "platform/Paths.h"
-#include "skins/CopyFiles.h"
+#include "platform/ShellCopy.h"
 #include "tests/support/FileChecks.h"
+#include "tests/support/ReadOnlyMount.h"
 #include "tests/support/SmallDisk.h"
 
 #include <QDir>
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -96,6 +99,7 @@ private slots:
     void destinationIsNoFolder();
     void destinationFolderTakesNoNewFile();
     void inPlaceCopyOverTheSizeLimitLeavesTheOldFileWhole();
+    void readOnlyMountWithAWritableFileIsWrittenInPlace();
     void fileSizeLimitHitInTheMiddleOfAFile();
     void diskFullInTheMiddleOfAFile();
     void destinationNameIsAFolder();
@@ -104,7 +108,10 @@ private:
     QString path(const QString &relative) const { return m_root->path() + QLatin1Char('/') + relative; }
     QString source() const { return path(QStringLiteral("X")); }
     QString destination() const { return path(QStringLiteral("dst")); }
-    int copyAll(bool copy = true) const { return CopyFiles(source() + QStringLiteral("\\*.*"), destination(), copy); }
+    int copyAll(bool copy = true) const
+    {
+        return platform::shellCopyFiles(source() + QStringLiteral("\\*.*"), destination(), copy);
+    }
     // The copy with writes stopped at 64 KiB a file;
     // -1 when the limit cannot be set.
     int copyAllWithSizeLimit() const
@@ -162,7 +169,7 @@ void TestCopyFiles::copy()
 
     makeEntries(source(), sources);
     const QStringList sourceNames = namesIn(source());
-    const int result = CopyFiles(source() + QLatin1Char('\\') + mask, destination(), true);
+    const int result = platform::shellCopyFiles(source() + QLatin1Char('\\') + mask, destination(), true);
 
     QCOMPARE(result == 0, succeeds);
     QCOMPARE(namesIn(destination()), copied);
@@ -199,7 +206,7 @@ void TestCopyFiles::move()
     for (const QString &name : moved)
         contents[name] = contentsOf(source() + QLatin1Char('/') + name);
 
-    QCOMPARE(CopyFiles(source() + QLatin1Char('\\') + mask, destination(), false), 0);
+    QCOMPARE(platform::shellCopyFiles(source() + QLatin1Char('\\') + mask, destination(), false), 0);
     QCOMPARE(namesIn(destination()), moved);
     QCOMPARE(namesIn(source()), left);
     for (const QString &name : moved) {
@@ -291,7 +298,7 @@ void TestCopyFiles::programPathsGoThroughTheWinePrefix()
     QVERIFY(QFile::link(QStringLiteral("../drive_c"), path(QStringLiteral("wine/dosdevices/c:"))));
     platform::setWinePrefixForTesting(path(QStringLiteral("wine")));
 
-    QCOMPARE(CopyFiles(QStringLiteral("C:\\QIP\\Skins\\ICQ5\\Smilies\\Animated\\*.*"),
+    QCOMPARE(platform::shellCopyFiles(QStringLiteral("C:\\QIP\\Skins\\ICQ5\\Smilies\\Animated\\*.*"),
                        QStringLiteral("c:\\qip\\skins\\Blue.VX\\SMILIES\\animated"), true),
              0);
     QCOMPARE(namesIn(driveC + QStringLiteral("/QIP/Skins/Blue.VX/Smilies/Animated")),
@@ -312,8 +319,8 @@ void TestCopyFiles::acrossFileSystems()
     writeFile(other.path() + QStringLiteral("/big.bin"), big);
     writeFile(other.path() + QStringLiteral("/small.bmp"), "small");
 
-    QCOMPARE(CopyFiles(other.path() + QStringLiteral("\\big.bin"), destination(), true), 0);
-    QCOMPARE(CopyFiles(other.path() + QStringLiteral("\\small.bmp"), destination(), false), 0);
+    QCOMPARE(platform::shellCopyFiles(other.path() + QStringLiteral("\\big.bin"), destination(), true), 0);
+    QCOMPARE(platform::shellCopyFiles(other.path() + QStringLiteral("\\small.bmp"), destination(), false), 0);
     QCOMPARE(contentsOf(destination() + QStringLiteral("/big.bin")), big);
     QCOMPARE(contentsOf(destination() + QStringLiteral("/small.bmp")), QByteArray("small"));
     QCOMPARE(namesIn(other.path()), QStringList{"big.bin"});
@@ -352,7 +359,7 @@ void TestCopyFiles::destinationIsNoFolder()
     makeEntries(source(), {"f|a.bmp"});
     writeFile(path(QStringLiteral("plain")), "a file");
 
-    QVERIFY(CopyFiles(source() + QStringLiteral("\\*.*"), path(destinationPath), true) != 0);
+    QVERIFY(platform::shellCopyFiles(source() + QStringLiteral("\\*.*"), path(destinationPath), true) != 0);
     QCOMPARE(contentsOf(path(QStringLiteral("plain"))), QByteArray("a file"));
     QCOMPARE(namesIn(m_root->path()), (QStringList{"X", "dst", "plain"}));
 }
@@ -391,6 +398,23 @@ void TestCopyFiles::inPlaceCopyOverTheSizeLimitLeavesTheOldFileWhole()
     QVERIFY(copyAllWithSizeLimit() > 0);
     QCOMPARE(namesIn(destination()), QStringList{"big.bin"});
     QCOMPARE(contentsOf(destination() + QStringLiteral("/big.bin")), QByteArray("the good old file"));
+}
+
+// A read-only mount (a container's root, say) holding a file bound writable into it: that file
+// is written in place, as in a folder the user may not write; a new file still fails.
+void TestCopyFiles::readOnlyMountWithAWritableFileIsWrittenInPlace()
+{
+    makeEntries(source(), {"f|a.bmp|new a", "f|b.bmp|new b"});
+    writeFile(destination() + QStringLiteral("/a.bmp"), "hidden by the bound file");
+    const QString outside = path(QStringLiteral("a.bmp"));
+    writeFile(outside, "an older and longer a");
+    ReadOnlyMount mount(destination(), QStringLiteral("a.bmp"), outside);
+    if (!mount.mounted())
+        QSKIP("no right to mount here");
+
+    QCOMPARE(copyAll(), EROFS);
+    QCOMPARE(contentsOf(outside), QByteArray("new a"));
+    QCOMPARE(namesIn(destination()), QStringList{"a.bmp"});
 }
 
 void TestCopyFiles::fileSizeLimitHitInTheMiddleOfAFile()
