@@ -10,7 +10,7 @@
 // process, as the running program calls it, without a process to start.
 
 #include "bench/TimedRun.h"
-#include "skins/CopyFiles.h"
+#include "platform/ShellCopy.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -46,7 +46,7 @@ Timing timedCall(const QString &source, const QString &destination)
     rusage before{}, after{};
     ::getrusage(RUSAGE_SELF, &before);
     const auto start = std::chrono::steady_clock::now();
-    const int result = CopyFiles(source + QStringLiteral("\\*.*"), destination, true);
+    const int result = platform::shellCopyFiles(source + QStringLiteral("\\*.*"), destination, true);
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     ::getrusage(RUSAGE_SELF, &after);
     if (result != 0)
@@ -110,7 +110,7 @@ QList<Timing> measure(const QList<std::function<Timing()>> &commands, int runs, 
 int main(int argc, char **argv)
 {
     if (argc == 4 && std::strcmp(argv[1], "--copy") == 0)
-        return CopyFiles(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), true) == 0 ? 0 : 1;
+        return platform::shellCopyFiles(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]), true) == 0 ? 0 : 1;
 
     const QString base = argc > 1 ? QFile::decodeName(argv[1]) : QDir::tempPath();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;

@@ -1,13 +1,13 @@
 # Builds the compiled help file from the sources in this folder (run with cmake -P):
 #   -DSOURCE_DIR=<help sources> -DWORK_DIR=<scratch folder> -DOUTPUT=<Help.chm to write>
-#   -DCHMCMD=<chmcmd> -DICONV=<iconv>
+#   -DCHMCMD=<chmcmd> -DICONV=<iconv> -DSOURCES=<the pages, project and styles, separated by commas>
 #
 # The sources are kept in UTF-8 so they read and diff well; help viewers take a page's bytes in
 # the charset it declares and the compiler copies them unchanged, so each source is converted to
 # Windows-1251 and its declared charset rewritten to match. iconv stops at a character that
 # Windows-1251 lacks, which fails the build rather than shipping a garbled page.
 
-foreach(var SOURCE_DIR WORK_DIR OUTPUT CHMCMD ICONV)
+foreach(var SOURCE_DIR WORK_DIR OUTPUT CHMCMD ICONV SOURCES)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "BuildHelp.cmake needs -D${var}=...")
   endif()
@@ -16,8 +16,7 @@ endforeach()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 
-file(GLOB sources "${SOURCE_DIR}/*.html" "${SOURCE_DIR}/*.hhc" "${SOURCE_DIR}/*.hhk" "${SOURCE_DIR}/*.hhp"
-     "${SOURCE_DIR}/*.css")
+string(REPLACE "," ";" sources "${SOURCES}")
 foreach(source ${sources})
   get_filename_component(name "${source}" NAME)
   file(READ "${source}" text)

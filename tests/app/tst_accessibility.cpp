@@ -8,6 +8,7 @@
 #include "guidance/Unit4.h"
 #include "preview/Unit3.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -79,13 +80,12 @@ QStringList focusNames()
 
 } // namespace
 
-class AccessibilityTest : public QObject
+class AccessibilityTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
 
     void everyControlHasAName_data();
     void everyControlHasAName();
@@ -97,21 +97,14 @@ private slots:
 
 private:
     static void openEveryPage();
-    std::unique_ptr<TestEnvironment> m_environment;
 };
 
 void AccessibilityTest::init()
 {
-    m_environment = std::make_unique<TestEnvironment>();
-    m_environment->writeLabelledTextTable();
-    m_environment->setSetting(QStringLiteral("Dir"), m_environment->root()); // every control enabled
+    WindowSuite::init();
+    m_env->writeLabelledTextTable();
+    m_env->setSetting(QStringLiteral("Dir"), m_env->root()); // every control enabled
     createForms();
-}
-
-void AccessibilityTest::cleanup()
-{
-    destroyForms();
-    m_environment.reset();
 }
 
 void AccessibilityTest::openEveryPage()
@@ -230,15 +223,15 @@ void AccessibilityTest::contextKeyReloadsAPicture()
     QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
     QApplication::sendEvent(QApplication::focusWidget(), &key);
     // No skin is chosen: the reload looks for the picture and reports it missing.
-    QTRY_COMPARE(m_environment->dialogs().texts(ScriptedDialogs::Box::Exception).size(), 1);
-    QVERIFY(m_environment->dialogs().texts().first().contains(QStringLiteral("fademsg.bmp")));
+    QTRY_COMPARE(m_env->dialogs().texts(ScriptedDialogs::Box::Exception).size(), 1);
+    QVERIFY(m_env->dialogs().texts().first().contains(QStringLiteral("fademsg.bmp")));
 
     // A screen reader's "show menu" action does the same.
     QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(Form2->Image24);
     QVERIFY(picture->actionInterface());
     picture->actionInterface()->doAction(QAccessibleActionInterface::showMenuAction());
-    QCOMPARE(m_environment->dialogs().texts(ScriptedDialogs::Box::Exception).size(), 2);
-    QVERIFY(m_environment->dialogs().texts().last().contains(QStringLiteral("fadehlp.bmp")));
+    QCOMPARE(m_env->dialogs().texts(ScriptedDialogs::Box::Exception).size(), 2);
+    QVERIFY(m_env->dialogs().texts().last().contains(QStringLiteral("fadehlp.bmp")));
 }
 
 void AccessibilityTest::keysPressTheAboutLink()
@@ -251,19 +244,19 @@ void AccessibilityTest::keysPressTheAboutLink()
     QCOMPARE(QApplication::focusWidget(), Form4->Label1);
 
     QTest::keyClick(Form4->Label1, Qt::Key_Space);
-    QCOMPARE(m_environment->desktopRequests(), QStringList { TForm4::SiteAddress });
+    QCOMPARE(m_env->desktopRequests(), QStringList { TForm4::SiteAddress });
     QVERIFY(Form4->isVisible());
 
     // A screen reader presses it through its action.
     QAccessibleInterface *link = QAccessible::queryAccessibleInterface(Form4->Label1);
     QCOMPARE(link->role(), QAccessible::Link);
     link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(m_environment->desktopRequests().size(), 2);
+    QCOMPARE(m_env->desktopRequests().size(), 2);
 
     // Enter stays with the box's default button, wherever the focus is.
     QTest::keyClick(Form4->Label1, Qt::Key_Return);
     QVERIFY(!Form4->isVisible());
-    QCOMPARE(m_environment->desktopRequests().size(), 2);
+    QCOMPARE(m_env->desktopRequests().size(), 2);
 }
 
 QTEST_MAIN(AccessibilityTest)

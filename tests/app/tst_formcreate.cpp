@@ -5,6 +5,7 @@
 #include "platform/ImageBox.h"
 #include "platform/Registry.h"
 #include "platform/TextCodec.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString Staging = QStringLiteral("/Skins/Для установки через Lumeno/");
 const QString NoSuchFile = QStringLiteral("No such file or directory");
 
 // What the window shows right after its creation. "<root>" stands for the demo QIP folder.
@@ -72,7 +72,7 @@ void FormCreateTest::startState_data()
     const QString dir = QStringLiteral("Dir=<root>");
     const QString description = QStringLiteral("Северное сияние\nвторая строка описания");
     const QString auroraError = QStringLiteral("Cannot open file \"<root>") + Staging
-        + QStringLiteral("Aurora.VX/desc.txt\". ") + NoSuchFile;
+        + QStringLiteral("/Aurora.VX/desc.txt\". ") + NoSuchFile;
 
     StartState first;
     first.edit1 = QStringLiteral("Error/0");
@@ -136,7 +136,7 @@ void FormCreateTest::startState_data()
     noRoot.comboText = QStringLiteral("Aurora.VX");
     noRoot.hint.clear();
     noRoot.sounds = first.sounds;
-    noRoot.errors = {QStringLiteral("Cannot open file \"") + Staging + QStringLiteral("Aurora.VX/desc.txt\". ") + NoSuchFile};
+    noRoot.errors = {QStringLiteral("Cannot open file \"") + Staging + QStringLiteral("/Aurora.VX/desc.txt\". ") + NoSuchFile};
     QTest::newRow("SkinName without Dir") << Settings{aurora} << Store::Usable << Package::InPlace << noRoot;
 
     StartState badDir;
@@ -185,8 +185,8 @@ void FormCreateTest::startState()
     TestEnvironment env;
     env.writeLabelledTextTable();
     const QString root = env.copyDemoQip();
-    const QString aurora = root + Staging + QStringLiteral("Aurora.VX");
-    TestEnvironment::writeFile(aurora + QStringLiteral("/desc.txt"),
+    const QString aurora = root + Staging + QStringLiteral("/Aurora.VX");
+    writeFile(aurora + QStringLiteral("/desc.txt"),
                                platform::encodeAnsi(QStringLiteral("Северное сияние\r\nвторая строка описания\r\n")));
     if (package == Package::Removed)
         QVERIFY(QDir(aurora).removeRecursively());
@@ -200,7 +200,7 @@ void FormCreateTest::startState()
             env.setSetting(name, value);
     }
     if (store == Store::Unopenable) {
-        TestEnvironment::writeFile(env.root() + QStringLiteral("/afile"), "not a folder");
+        writeFile(env.root() + QStringLiteral("/afile"), "not a folder");
         platform::Registry::setStoreFile(env.root() + QStringLiteral("/afile/settings.ini"));
     }
     const auto withRoot = [&root](QString text) { return text.replace(QStringLiteral("<root>"), root); };

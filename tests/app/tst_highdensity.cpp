@@ -7,6 +7,7 @@
 #include "platform/ImageBox.h"
 #include "resources/BuiltInPicture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -27,13 +28,12 @@ QImage readPng(const QString &path)
 
 } // namespace
 
-class HighDensityTest : public QObject
+class HighDensityTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
     void everyPictureHasATwiceSizeDrawing();
     void picturesComeSharpAtTheirUsualSize_data();
     void picturesComeSharpAtTheirUsualSize();
@@ -41,20 +41,13 @@ private slots:
     void windowsDrawTheSharpPictures();
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
 };
 
 void HighDensityTest::init()
 {
     QCOMPARE(qApp->devicePixelRatio(), 2.0);
-    m_environment = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     createForms();
-}
-
-void HighDensityTest::cleanup()
-{
-    destroyForms();
-    m_environment.reset();
 }
 
 void HighDensityTest::everyPictureHasATwiceSizeDrawing()

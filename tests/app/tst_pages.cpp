@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/Unit2.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QCursor>
 #include <QTabBar>
@@ -34,14 +35,13 @@ QString activePage()
 
 } // namespace
 
-class PagesTest : public QObject
+class PagesTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
     void pageOrderAndCaptions();
     void settingsPageOpensOnce_data();
     void settingsPageOpensOnce();
@@ -50,8 +50,6 @@ private slots:
     void closingLeavesEverythingElse();
     void tabClickActivatesAnOpenPage();
 
-private:
-    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void PagesTest::initTestCase()
@@ -63,15 +61,9 @@ void PagesTest::initTestCase()
 
 void PagesTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     m_env->writeLabelledTextTable();
     m_env->setSetting(QStringLiteral("Dir"), m_env->copyDemoQip());
-}
-
-void PagesTest::cleanup()
-{
-    destroyForms();
-    m_env.reset();
 }
 
 void PagesTest::pageOrderAndCaptions()

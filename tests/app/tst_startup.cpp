@@ -8,6 +8,7 @@
 #include "preview/Unit3.h"
 #include "resources/BuiltInPicture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowSuite.h"
 #include "tests/support/X11Windows.h"
 
 #include <QDirIterator>
@@ -19,7 +20,7 @@
 #include <QTimer>
 #include <memory>
 
-class StartupTest : public QObject
+class StartupTest : public WindowSuite
 {
     Q_OBJECT
 
@@ -36,21 +37,18 @@ private slots:
     void startUpErrorReadPastTheSplash_data();
     void startUpErrorReadPastTheSplash();
 
-private:
-    std::unique_ptr<TestEnvironment> m_environment;
 };
 
 void StartupTest::init()
 {
-    m_environment = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     createForms();
 }
 
 void StartupTest::cleanup()
 {
-    destroyForms();
+    WindowSuite::cleanup();
     setSplashIntervalForTesting(3000);
-    m_environment.reset();
 }
 
 // The built-in pictures are PNG, which Qt reads itself: asking the installed image plugins
@@ -200,25 +198,25 @@ void StartupTest::startUpErrorReadPastTheSplash()
     QFETCH(QStringList, settings);
     QFETCH(QString, error);
     destroyForms();
-    const QString root = m_environment->copyDemoQip();
+    const QString root = m_env->copyDemoQip();
     for (const QString &entry : settings) {
         const QString name = entry.section(QLatin1Char('='), 0, 0);
         const QString value = entry.section(QLatin1Char('='), 1).replace(QStringLiteral("<root>"), root);
         if (value == QLatin1String("@bytes"))
-            m_environment->setNonStringSetting(name);
+            m_env->setNonStringSetting(name);
         else
-            m_environment->setSetting(name, value);
+            m_env->setSetting(name, value);
     }
     setSplashIntervalForTesting(200);
     bool handedOverDuringTheBox = false;
-    m_environment->dialogs().setOnBox([&handedOverDuringTheBox](const ScriptedDialogs::Box &) {
+    m_env->dialogs().setOnBox([&handedOverDuringTheBox](const ScriptedDialogs::Box &) {
         QTest::qWait(800); // four times the splash's time
         handedOverDuringTheBox = Form2 && Form2->isVisible();
     });
 
     createForms();
 
-    const QStringList boxes = m_environment->dialogs().texts(ScriptedDialogs::Box::Exception);
+    const QStringList boxes = m_env->dialogs().texts(ScriptedDialogs::Box::Exception);
     QCOMPARE(boxes.size(), 1);
     QVERIFY2(boxes.at(0).contains(error), qPrintable(boxes.at(0)));
     QVERIFY(handedOverDuringTheBox);

@@ -8,6 +8,7 @@
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -35,7 +36,7 @@ bool linkHasDefaultCursor()
 
 } // namespace
 
-class AboutTest : public QObject
+class AboutTest : public WindowSuite
 {
     Q_OBJECT
 
@@ -73,10 +74,11 @@ private:
     void showBox();
     // Presses `button` on `widget` at `at`, drags the mouse by `by` and releases it there.
     static void drag(QWidget *widget, Qt::MouseButton button, QPoint at, QPoint by);
-    // Moves the real pointer (no button held) onto a widget's point.
+    // Moves the real pointer (no button held) onto a widget's point. Sent to the widget, not
+    // through the window as tests/support/Pointer.h does: moved through its window, the box's
+    // controls do not see the pointer leave one and enter the next.
     static void pointAt(QWidget *widget, QPoint at);
 
-    std::unique_ptr<TestEnvironment> m_env;
     QPalette m_palette;
 };
 
@@ -91,7 +93,7 @@ void AboutTest::init()
     QPalette palette = m_palette;
     palette.setColor(QPalette::WindowText, StartColour);
     QApplication::setPalette(palette);
-    m_env = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     // The real pointer rests away from where the box appears, so no entry happens by chance.
     QCursor::setPos(0, 0);
     QCoreApplication::processEvents();
@@ -99,8 +101,7 @@ void AboutTest::init()
 
 void AboutTest::cleanup()
 {
-    destroyForms();
-    m_env.reset();
+    WindowSuite::cleanup();
     QApplication::setPalette(m_palette);
 }
 

@@ -8,6 +8,7 @@
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,14 +176,12 @@ QString sourceText(const QString &name)
 
 } // namespace
 
-class HelpTest : public QObject
+class HelpTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
-    void init();
-    void cleanup();
 
     void helpButtonHandsOverTheFile_data();
     void helpButtonHandsOverTheFile();
@@ -195,7 +194,6 @@ private slots:
     void everyLinkLeadsToAPageOfTheFile();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<ChmDirectory> m_chm;
 };
 
@@ -205,17 +203,6 @@ void HelpTest::initTestCase()
     QFile file(builtHelpFile());
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(builtHelpFile() + QStringLiteral(" is not built")));
     m_chm = std::make_unique<ChmDirectory>(file.readAll());
-}
-
-void HelpTest::init()
-{
-    m_env = std::make_unique<TestEnvironment>();
-}
-
-void HelpTest::cleanup()
-{
-    destroyForms();
-    m_env.reset();
 }
 
 void HelpTest::helpButtonHandsOverTheFile_data()

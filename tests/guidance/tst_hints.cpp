@@ -3,7 +3,9 @@
 #include "app/Forms.h"
 #include "app/Unit2.h"
 #include "platform/ImageBox.h"
+#include "tests/support/Pointer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
@@ -54,13 +56,8 @@ QPoint ownPoint(QWidget *widget)
 }
 
 // Moves the pointer over `widget` at `at` as the window system reports it.
-void pointAt(QWidget *widget, QPoint at)
-{
-    QWindow *window = widget->window()->windowHandle();
-    QTest::mouseMove(window, window->mapFromGlobal(widget->mapToGlobal(at)));
-}
-
-void pointAt(QWidget *widget)
+// Points at `widget`'s own surface, not at a child of it.
+void pointAtOwnSurface(QWidget *widget)
 {
     pointAt(widget, ownPoint(widget));
 }
@@ -101,14 +98,13 @@ char *toString(const Panel &p)
 
 } // namespace
 
-class HintsTest : public QObject
+class HintsTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
     void controlHints_data();
     void controlHints();
     void image8HintsWhateverTheTips();
@@ -126,7 +122,6 @@ private slots:
 
 private:
     void start();
-    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void HintsTest::initTestCase()
@@ -138,15 +133,9 @@ void HintsTest::initTestCase()
 
 void HintsTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     m_env->writeLabelledTextTable();
     m_env->setSetting(QStringLiteral("Dir"), m_env->copyDemoQip());
-}
-
-void HintsTest::cleanup()
-{
-    destroyForms();
-    m_env.reset();
 }
 
 void HintsTest::start()
@@ -187,16 +176,16 @@ void HintsTest::controlHints()
     QFETCH(QString, text);
     start();
     QWidget *hinted = surfaceOf(control(name));
-    pointAt(Form2->Image8);
+    pointAtOwnSurface(Form2->Image8);
     openPageOf(hinted);
 
     // Tips off: the panel keeps what it shows.
-    pointAt(hinted);
+    pointAtOwnSurface(hinted);
     QCOMPARE(panel(), (Panel{true, Information, Image8Text}));
 
     m_env->setSetting(QStringLiteral("Help"));
     pointAway();
-    pointAt(hinted);
+    pointAtOwnSurface(hinted);
     QCOMPARE(panel(), (Panel{true, Details, text}));
     QCOMPARE(m_env->sounds(), QStringList());
 }
@@ -205,7 +194,7 @@ void HintsTest::image8HintsWhateverTheTips()
 {
     start();
     Form2->Timer2Timer();
-    pointAt(Form2->Image8);
+    pointAtOwnSurface(Form2->Image8);
     QCOMPARE(panel(), (Panel{true, Information, Image8Text}));
 }
 
@@ -266,9 +255,9 @@ void HintsTest::buttonEntry()
     if (sounds)
         m_env->setSetting(QStringLiteral("Sound"));
     start();
-    pointAt(Form2->Image8);
+    pointAtOwnSurface(Form2->Image8);
 
-    pointAt(control(button));
+    pointAtOwnSurface(control(button));
     QCOMPARE(m_env->sounds(), sounds ? QStringList{cue} : QStringList());
     QCOMPARE(panel(), tips ? (Panel{true, Details, text}) : (Panel{true, Information, Image8Text}));
 }
@@ -307,7 +296,7 @@ void HintsTest::cueOnlyButtons()
     }
     start();
     QWidget *target = control(button);
-    pointAt(Form2->Image8);
+    pointAtOwnSurface(Form2->Image8);
     openPageOf(target);
 
     pointAt(target, target->rect().center());
@@ -320,7 +309,7 @@ void HintsTest::countdownClearsThePanel()
     m_env->setSetting(QStringLiteral("Help"));
     start();
     Form2->Timer2->setInterval(50);
-    pointAt(Form2->Edit1);
+    pointAtOwnSurface(Form2->Edit1);
     QVERIFY(panel().shown);
 
     QTRY_VERIFY(!Form2->Label2->isVisible());
@@ -330,7 +319,7 @@ void HintsTest::countdownClearsThePanel()
 
     // Tips off: pointing at a control leaves the clear panel clear.
     m_env->removeSetting(QStringLiteral("Help"));
-    pointAt(Form2->Memo1->viewport());
+    pointAtOwnSurface(Form2->Memo1->viewport());
     QCOMPARE(panel(), (Panel{false, Details, QStringLiteral(" ")}));
 }
 
@@ -339,7 +328,7 @@ void HintsTest::eachHintRestartsTheCountdown()
     m_env->setSetting(QStringLiteral("Help"));
     start();
     Form2->Timer2->setInterval(2000);
-    pointAt(Form2->Edit1);
+    pointAtOwnSurface(Form2->Edit1);
     QTest::qWait(1000);
     const int left = Form2->Timer2->remainingTime();
     QVERIFY2(left < 1500, qPrintable(QString::number(left)));
@@ -351,7 +340,7 @@ void HintsTest::eachHintRestartsTheCountdown()
 void HintsTest::headingPersistsAcrossHints()
 {
     start();
-    pointAt(Form2->Image8);
+    pointAtOwnSurface(Form2->Image8);
     Form2->Timer2Timer();
     QCOMPARE(panel(), (Panel{false, Information, QStringLiteral(" ")}));
 
@@ -359,7 +348,7 @@ void HintsTest::headingPersistsAcrossHints()
     QCOMPARE(panel(), (Panel{true, Information, QStringLiteral("the last hint")}));
 
     m_env->setSetting(QStringLiteral("Help"));
-    pointAt(Form2->Label21);
+    pointAtOwnSurface(Form2->Label21);
     QCOMPARE(panel().heading, Details);
     Form2->showHintKeepingHeading(QStringLiteral("next"));
     QCOMPARE(panel(), (Panel{true, Details, QStringLiteral("next")}));
@@ -371,7 +360,7 @@ void HintsTest::leavingAndTheTimerLeaveTheTipsBox()
     m_env->setSetting(QStringLiteral("Help"));
     start();
     QCOMPARE(Form2->Label21->text(), QStringLiteral("Help/0"));
-    pointAt(Form2->ProgressBar1);
+    pointAtOwnSurface(Form2->ProgressBar1);
     pointAway();
     QCOMPARE(panel().text, QStringLiteral("В этой строке отображается прогресс установки скина."));
 

@@ -3,7 +3,9 @@
 #include "app/Forms.h"
 #include "app/Unit2.h"
 #include "platform/Registry.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QCursor>
 #include <QTest>
@@ -41,14 +43,13 @@ void startOnSettingsPage()
 
 } // namespace
 
-class SettingsPageTest : public QObject
+class SettingsPageTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase();
     void init();
-    void cleanup();
     void switches_data();
     void switches();
     void switchesLastAcrossARestart();
@@ -56,8 +57,6 @@ private slots:
     void failedWriteLeavesThePair_data();
     void failedWriteLeavesThePair();
 
-private:
-    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void SettingsPageTest::initTestCase()
@@ -69,15 +68,9 @@ void SettingsPageTest::initTestCase()
 
 void SettingsPageTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     m_env->writeLabelledTextTable();
     m_env->setSetting(QStringLiteral("Dir"), m_env->copyDemoQip());
-}
-
-void SettingsPageTest::cleanup()
-{
-    destroyForms();
-    m_env.reset();
 }
 
 void SettingsPageTest::switches_data()
@@ -181,7 +174,7 @@ void SettingsPageTest::failedWriteLeavesThePair()
     QFETCH(QString, on);
     QFETCH(QString, value);
     // A store whose folder is a plain file can be neither read nor written.
-    TestEnvironment::writeFile(m_env->root() + QStringLiteral("/afile"), "not a folder");
+    writeFile(m_env->root() + QStringLiteral("/afile"), "not a folder");
     platform::Registry::setStoreFile(m_env->root() + QStringLiteral("/afile/settings.ini"));
     startOnSettingsPage();
     m_env->dialogs().clear();

@@ -98,7 +98,7 @@ void BitmapReaderTest::cleanup()
 // Writes a file at C:\QIP\<name>; its program path.
 QString BitmapReaderTest::write(const QString &name, const QByteArray &bytes)
 {
-    TestEnvironment::writeFile(m_env->driveC() + QStringLiteral("/QIP/") + name, bytes);
+    writeFile(m_env->driveC() + QStringLiteral("/QIP/") + name, bytes);
     return QStringLiteral("C:\\QIP\\") + name;
 }
 
@@ -189,7 +189,7 @@ void BitmapReaderTest::refusesWhatIsNoBitmap()
     if (kind == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(file));
     else if (kind == QLatin1String("bytes"))
-        TestEnvironment::writeFile(file, bytes);
+        writeFile(file, bytes);
 
     QCOMPARE(errorOf([&] { platform::loadBitmap(programPath); }),
              QStringLiteral("Cannot load picture \"%1\": %2").arg(file, reason));

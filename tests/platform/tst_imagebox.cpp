@@ -80,14 +80,14 @@ void ImageBoxTest::failedLoadKeepsThePicture()
     ImageBox box;
     const QImage original = halves(20, 10);
     box.setPicture(QPixmap::fromImage(original));
-    TestEnvironment::writeFile(m_env->root() + QStringLiteral("/empty.bmp"), QByteArray());
+    writeFile(m_env->root() + QStringLiteral("/empty.bmp"), QByteArray());
 
     QVERIFY_THROWS_EXCEPTION(platform::Error, box.loadFromFile(m_env->root() + QStringLiteral("/empty.bmp")));
     QVERIFY_THROWS_EXCEPTION(platform::Error, box.loadFromFile(m_env->root() + QStringLiteral("/missing.bmp")));
     QCOMPARE(box.picture().toImage().convertToFormat(QImage::Format_RGB888), original);
 
     const QImage next = gradient(8, 8, QImage::Format_RGB888);
-    box.loadFromFile(TestEnvironment::writeFile(m_env->root() + QStringLiteral("/next.bmp"), encoded(next, "BMP")));
+    box.loadFromFile(writeFile(m_env->root() + QStringLiteral("/next.bmp"), encoded(next, "BMP")));
     QCOMPARE(box.picture().toImage().convertToFormat(QImage::Format_RGB888), next);
 }
 
@@ -96,9 +96,9 @@ void ImageBoxTest::failedLoadKeepsThePicture()
 void ImageBoxTest::picturesFromFilesClaimMemoryWhileShown()
 {
     const qint64 none = PictureClaim::inUse();
-    const QString large = TestEnvironment::writeFile(m_env->root() + QStringLiteral("/large.bmp"),
+    const QString large = writeFile(m_env->root() + QStringLiteral("/large.bmp"),
                                                      encoded(gradient(200, 100, QImage::Format_RGB888), "BMP"));
-    const QString small = TestEnvironment::writeFile(m_env->root() + QStringLiteral("/small.bmp"),
+    const QString small = writeFile(m_env->root() + QStringLiteral("/small.bmp"),
                                                      encoded(gradient(50, 40, QImage::Format_Indexed8), "BMP"));
     constexpr qint64 Large = 200 * 100 * 4;
     constexpr qint64 Small = 50 * 40 * 4;
@@ -129,8 +129,8 @@ void ImageBoxTest::pictureBeyondTheMemoryLeftWaitsForAnotherToGo()
     const auto restore = qScopeGuard([&] { PictureClaim::setLimit(oldLimit); });
     PictureClaim::setLimit(PictureClaim::inUse() + 100000);
     const QImage large = gradient(200, 100, QImage::Format_RGB888); // 80000 bytes shown
-    const QString file = TestEnvironment::writeFile(m_env->root() + QStringLiteral("/large.bmp"), encoded(large, "BMP"));
-    const QString other = TestEnvironment::writeFile(m_env->root() + QStringLiteral("/small.bmp"),
+    const QString file = writeFile(m_env->root() + QStringLiteral("/large.bmp"), encoded(large, "BMP"));
+    const QString other = writeFile(m_env->root() + QStringLiteral("/small.bmp"),
                                                      encoded(gradient(50, 40, QImage::Format_RGB888), "BMP"));
 
     ImageBox first;

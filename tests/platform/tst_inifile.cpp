@@ -4,7 +4,7 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
-#include "tests/platform/OrdinaryUser.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>

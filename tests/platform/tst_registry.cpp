@@ -1,6 +1,6 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
-#include "tests/platform/OrdinaryUser.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/FileChecks.h"
 
 #include <QDir>

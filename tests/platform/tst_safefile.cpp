@@ -2,7 +2,7 @@
 // file is left behind, whatever fails.
 
 #include "platform/SafeFile.h"
-#include "tests/platform/OrdinaryUser.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/ReadOnlyMount.h"
 #include "tests/support/SmallDisk.h"

@@ -1,4 +1,5 @@
 #include "platform/Sound.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/SoundServer.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -228,7 +229,7 @@ void SoundTest::unplayableFilesDoNotStopTheProgram()
     if (kind == "folder")
         QVERIFY(QDir().mkpath(file));
     else if (contents.contains(kind))
-        TestEnvironment::writeFile(file, contents.value(kind));
+        writeFile(file, contents.value(kind));
 
     heard(Sounds + QStringLiteral("/NO.wav"), std::chrono::milliseconds(100));
     // What was sounding stops: it is heard only in the moment before the call.

@@ -5,7 +5,7 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/UserStore.h"
-#include "tests/platform/OrdinaryUser.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/FileChecks.h"
 
 #include <QCoreApplication>

@@ -11,6 +11,7 @@
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,20 +23,6 @@
 
 namespace previewFixture {
 
-inline const QString Staging = QStringLiteral("/Skins/Для установки через Lumeno");
-
-// The windows created as at start with the main window shown; what start-up showed and played
-// is forgotten.
-inline void showWindowsAsAtStart(TestEnvironment &env)
-{
-    createForms();
-    Form2->show();
-    if (!QTest::qWaitForWindowExposed(Form2))
-        QTest::qFail("the main window is not exposed", __FILE__, __LINE__);
-    env.dialogs().clear();
-    env.clearSounds();
-}
-
 // The demo QIP folder's copy, stored as the QIP root; the windows created as at start with the
 // main window shown; what start-up showed and played is forgotten. Returns the root.
 inline QString startWithDemoQip(TestEnvironment &env, bool sound = false)
@@ -44,7 +31,7 @@ inline QString startWithDemoQip(TestEnvironment &env, bool sound = false)
     env.setSetting(SettingsValue::Dir, root);
     if (sound)
         env.setSetting(SettingsValue::Sound);
-    showWindowsAsAtStart(env);
+    startProgram(env);
     return root;
 }
 
@@ -56,7 +43,7 @@ inline QString startWithDemoQipOnDriveC(TestEnvironment &env)
     QFile::copy(QStringLiteral(LUMENO_SOURCE_DIR "/data/Lumeno.INI"), env.textTableFile());
     const QString root = QStringLiteral("C:\\Program Files\\QIP");
     env.setSetting(SettingsValue::Dir, root);
-    showWindowsAsAtStart(env);
+    startProgram(env);
     return root;
 }
 

@@ -2,7 +2,9 @@
 // the preview pages from the chosen skin package, and what a picture that cannot be read leaves.
 
 #include "tests/preview/PreviewFixture.h"
-#include "tests/skins/SkinsFixture.h"
+#include "tests/support/Pointer.h"
+#include "tests/support/SkinsFixture.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QWindow>
 
@@ -52,28 +54,16 @@ QMap<QString, QImage> allPictures()
     return pictures;
 }
 
-void pointAt(QWidget *widget)
-{
-    QWindow *window = widget->window()->windowHandle();
-    QTest::mouseMove(window, window->mapFromGlobal(widget->mapToGlobal(widget->rect().center())));
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Choice)
 
-class ChooserTest : public QObject
+class ChooserTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { loadBuiltInPictures(); }
-    void init() { m_env = std::make_unique<TestEnvironment>(); }
-    void cleanup()
-    {
-        destroyForms();
-        m_env.reset();
-    }
 
     void theChooserWindow();
     void openingTheChooser_data();
@@ -93,8 +83,6 @@ private slots:
     void unusableSkinNameIsRefused_data();
     void unusableSkinNameIsRefused();
 
-private:
-    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void ChooserTest::theChooserWindow()
@@ -320,7 +308,7 @@ void ChooserTest::emptySkinNameReadsTheStagingFolderItself()
     QCOMPARE(pictureOf(Form2->Image10), before);
 
     const QImage loose = filled(QSize(40, 30), Qt::magenta);
-    TestEnvironment::writeFile(root + Staging + QStringLiteral("/clbg.bmp"), encoded(loose));
+    writeFile(root + Staging + QStringLiteral("/clbg.bmp"), encoded(loose));
     Form3->Button1->click();
     QCOMPARE(errorsShown(*m_env).size(), 1);
     QCOMPARE(pictureOf(Form2->Image10), comparable(loose));
@@ -343,7 +331,7 @@ void ChooserTest::unusableSkinNameIsRefused()
     QFETCH(QString, skin);
     QFETCH(QString, planted);
     const QString root = startWithDemoQip(*m_env);
-    TestEnvironment::writeFile(root + planted, encoded(filled(QSize(8, 8), Qt::cyan)));
+    writeFile(root + planted, encoded(filled(QSize(8, 8), Qt::cyan)));
     chooseSkin(skin);
     const QMap<QString, QImage> before = allPictures();
 

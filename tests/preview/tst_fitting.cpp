@@ -5,6 +5,8 @@
 #include "tests/preview/PreviewFixture.h"
 
 #include "platform/Registry.h"
+#include "tests/support/FileChecks.h"
+#include "tests/support/WindowSuite.h"
 
 using namespace previewFixture;
 
@@ -52,7 +54,7 @@ QPushButton *fittingButton(const QString &name)
 // The store becomes a file below a file: it cannot be opened, so writes fail.
 void breakTheStore(const TestEnvironment &env)
 {
-    TestEnvironment::writeFile(env.root() + QStringLiteral("/blocker"), "not a folder");
+    writeFile(env.root() + QStringLiteral("/blocker"), "not a folder");
     platform::Registry::setStoreFile(env.root() + QStringLiteral("/blocker/settings.ini"));
 }
 
@@ -72,18 +74,12 @@ QList<QPoint> cornersOf(QSize size)
 
 } // namespace
 
-class FittingTest : public QObject
+class FittingTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { loadBuiltInPictures(); }
-    void init() { m_env = std::make_unique<TestEnvironment>(); }
-    void cleanup()
-    {
-        destroyForms();
-        m_env.reset();
-    }
 
     void buttonsStoreTheFittingForTheNextStart_data();
     void buttonsStoreTheFittingForTheNextStart();
@@ -100,7 +96,6 @@ private slots:
 private:
     void restart();
 
-    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void FittingTest::restart()
@@ -250,7 +245,7 @@ void FittingTest::largePicture()
     const QString root = startWithDemoQip(*m_env);
     auto *box = Form2->findChild<platform::ImageBox *>(image);
     const QSize picture(1200, 900);
-    TestEnvironment::writeFile(packageOf(root, QStringLiteral("Big.VX/")) + file, encoded(quarters(picture)));
+    writeFile(packageOf(root, QStringLiteral("Big.VX/")) + file, encoded(quarters(picture)));
     chooseSkin(QStringLiteral("Big.VX"));
     Form3->findChild<QPushButton *>(choice)->click();
     QVERIFY(errorsShown(*m_env).isEmpty());
@@ -274,7 +269,7 @@ void FittingTest::smallPictureAtItsOwnSizeLeavesTheRestUncovered()
 {
     const QString root = startWithDemoQip(*m_env);
     const QImage small = filled(QSize(20, 12), QColor(10, 120, 200));
-    TestEnvironment::writeFile(packageOf(root, QStringLiteral("Small.VX/clbg.bmp")), encoded(small));
+    writeFile(packageOf(root, QStringLiteral("Small.VX/clbg.bmp")), encoded(small));
     chooseSkin(QStringLiteral("Small.VX"));
     Form3->Button1->click();
     platform::ImageBox *list = Form2->Image10;

@@ -3,6 +3,8 @@
 // folder).
 
 #include "tests/preview/PreviewFixture.h"
+#include "tests/support/Pointer.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QWindow>
 
@@ -36,15 +38,9 @@ QString screenshotFolder()
     return QDir::cleanPath(QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/../docs/screenshots"));
 }
 
-void rightClick(QWidget *widget)
-{
-    QWindow *window = widget->window()->windowHandle();
-    QTest::mouseClick(window, Qt::RightButton, {}, window->mapFromGlobal(widget->mapToGlobal(QPoint(4, 4))));
-}
-
 } // namespace
 
-class PagesTest : public QObject
+class PagesTest : public WindowSuite
 {
     Q_OBJECT
 
@@ -52,7 +48,7 @@ private slots:
     void initTestCase() { loadBuiltInPictures(); }
     void init()
     {
-        m_env = std::make_unique<TestEnvironment>();
+        WindowSuite::init();
         startWithDemoQipOnDriveC(*m_env);
         chooseSkin(QStringLiteral("Aurora.VX"));
         resizeMainWindow(DesignedSize);
@@ -60,8 +56,7 @@ private slots:
     void cleanup()
     {
         const QStringList errors = errorsShown(*m_env);
-        destroyForms();
-        m_env.reset();
+        WindowSuite::cleanup();
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join(QLatin1Char('\n'))));
     }
 
@@ -73,8 +68,6 @@ private slots:
     void screenshots_data();
     void screenshots();
 
-private:
-    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void PagesTest::designedPageArea()

@@ -4,11 +4,12 @@
 
 #include "tests/preview/PreviewFixture.h"
 #include "tests/support/BitmapFiles.h"
+#include "tests/support/FileChecks.h"
+#include "tests/support/Pointer.h"
 
 #include <QFile>
 #include <functional>
 #include <QRegularExpression>
-#include <QWindow>
 
 using namespace previewFixture;
 
@@ -33,32 +34,17 @@ const QList<std::pair<QString, QString>> OtherWindowsPictures{
     {"Image24", "fadehlp.bmp"}, {"Image25", "fadesrvt.bmp"}, {"Image26", "fadesrv.bmp"},
 };
 
-void rightClick(QWidget *widget)
-{
-    QWindow *window = widget->window()->windowHandle();
-    QTest::mouseClick(window, Qt::RightButton, {}, window->mapFromGlobal(widget->mapToGlobal(QPoint(6, 6))));
-}
-
 } // namespace
 
-class PictureMemoryTest : public QObject
+class PictureMemoryTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { loadBuiltInPictures(); }
-    void init() { m_env = std::make_unique<TestEnvironment>(); }
-    void cleanup()
-    {
-        destroyForms();
-        m_env.reset();
-    }
 
     void hostilePackageKeepsMemoryBounded_data();
     void hostilePackageKeepsMemoryBounded();
-
-private:
-    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void PictureMemoryTest::hostilePackageKeepsMemoryBounded_data()
@@ -88,7 +74,7 @@ void PictureMemoryTest::hostilePackageKeepsMemoryBounded()
     QList<std::pair<QString, QString>> pictures{{"Image10", "clbg.bmp"}, {"Image15", "msgbg.bmp"}};
     pictures += OtherWindowsPictures;
     for (qsizetype i = 0; i < pictures.size(); ++i)
-        TestEnvironment::writeFile(package + QLatin1Char('/') + pictures[i].second, i % 2 ? fourBit : eightBit);
+        writeFile(package + QLatin1Char('/') + pictures[i].second, i % 2 ? fourBit : eightBit);
     // Fitting on: the pictures are also scaled to their areas.
     Form2->Button16->click();
     Form2->Button18->click();

@@ -2,6 +2,8 @@
 // what it showed, and the program goes on.
 
 #include "tests/preview/PreviewFixture.h"
+#include "tests/support/FileChecks.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QtEndian>
 
@@ -39,24 +41,16 @@ enum class Kind { Bytes, Folder };
 
 Q_DECLARE_METATYPE(Kind)
 
-class PicturesTest : public QObject
+class PicturesTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { loadBuiltInPictures(); }
-    void init() { m_env = std::make_unique<TestEnvironment>(); }
-    void cleanup()
-    {
-        destroyForms();
-        m_env.reset();
-    }
 
     void badPicture_data();
     void badPicture();
 
-private:
-    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void PicturesTest::badPicture_data()
@@ -87,7 +81,7 @@ void PicturesTest::badPicture()
     if (kind == Kind::Folder)
         QVERIFY(QDir().mkpath(file));
     else
-        TestEnvironment::writeFile(file, bytes);
+        writeFile(file, bytes);
     chooseSkin(QStringLiteral("Aurora.VX"));
     Form3->Button1->click();
     Form2->PageControl1->setCurrentWidget(Form2->TabSheet1);

@@ -2,6 +2,8 @@
 // one, from the chosen skin package.
 
 #include "tests/preview/PreviewFixture.h"
+#include "tests/support/Pointer.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QWindow>
 
@@ -25,26 +27,17 @@ QMap<QString, QImage> otherWindowsPictures()
 }
 
 // A right-click as the window system delivers it, near the picture's top-left corner.
-void rightClick(QWidget *widget)
-{
-    QWindow *window = widget->window()->windowHandle();
-    QTest::mouseClick(window, Qt::RightButton, {}, window->mapFromGlobal(widget->mapToGlobal(QPoint(6, 6))));
-}
+// Inside the picture, clear of the frame.
+const QPoint PictureSpot(6, 6);
 
 } // namespace
 
-class ReloadTest : public QObject
+class ReloadTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { loadBuiltInPictures(); }
-    void init() { m_env = std::make_unique<TestEnvironment>(); }
-    void cleanup()
-    {
-        destroyForms();
-        m_env.reset();
-    }
 
     void rightClickLoadsThatPictureOnly_data();
     void rightClickLoadsThatPictureOnly();
@@ -56,7 +49,6 @@ private slots:
 private:
     QString openOtherWindows(const QString &skin);
 
-    std::unique_ptr<TestEnvironment> m_env;
 };
 
 // Starts with sounds on, chooses `skin` and opens the other-windows page through the chooser.
@@ -94,7 +86,7 @@ void ReloadTest::rightClickLoadsThatPictureOnly()
     QVERIFY(expected[image] != skinPicture);
     expected[image] = skinPicture;
 
-    rightClick(imageNamed(image));
+    rightClick(imageNamed(image), PictureSpot);
     QCOMPARE(otherWindowsPictures(), expected);
     QCOMPARE(imageNamed(image)->stretch(), stretched);
     QVERIFY(m_env->sounds().isEmpty());
@@ -119,7 +111,7 @@ void ReloadTest::missingPictureLeavesEveryPictureAsItWas()
     const QString root = openOtherWindows(QStringLiteral("Broken.VX"));
     const QMap<QString, QImage> before = otherWindowsPictures();
 
-    rightClick(imageNamed(image));
+    rightClick(imageNamed(image), PictureSpot);
     const QStringList errors = errorsShown(*m_env);
     QCOMPARE(errors.size(), 1);
     QVERIFY2(errors[0].contains(packageOf(root, QStringLiteral("Broken.VX/")) + file), qPrintable(errors[0]));
@@ -141,7 +133,7 @@ void ReloadTest::openingThePageLoadsNothing()
 void ReloadTest::loadedPicturesStayWhileThePageIsClosed()
 {
     const QString root = openOtherWindows(QStringLiteral("Aurora.VX"));
-    rightClick(Form2->Image24);
+    rightClick(Form2->Image24, PictureSpot);
     const QMap<QString, QImage> loaded = otherWindowsPictures();
     QCOMPARE(loaded[QStringLiteral("Image24")], bitmapFile(packageOf(root, QStringLiteral("Aurora.VX/fadehlp.bmp"))));
 

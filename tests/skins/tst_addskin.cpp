@@ -2,8 +2,8 @@
 // context menu, Ctrl+O, drops, the question before a package of the same name is replaced, the
 // package chosen afterwards, and the refusal without a QIP root.
 
-#include "ArchiveFixtures.h"
-#include "SkinsFixture.h"
+#include "tests/skins/ArchiveFixtures.h"
+#include "tests/support/SkinsFixture.h"
 
 #include "settings/SettingsKey.h"
 
@@ -65,14 +65,13 @@ void pressCtrlO()
 
 } // namespace
 
-class AddSkinTest : public QObject
+class AddSkinTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { loadBuiltInPictures(); }
     void init();
-    void cleanup();
 
     void contextMenu_data();
     void contextMenu();
@@ -91,22 +90,15 @@ private:
     QString archive(const QString &name, const QList<Entry> &entries, const char *format = "zip");
     QString staging() const { return stagingOf(m_root); }
 
-    std::unique_ptr<TestEnvironment> m_env;
     QString m_root;
 };
 
 void AddSkinTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     m_env->writeLabelledTextTable();
     m_root = m_env->copyDemoQip();
     m_env->setSetting(SettingsValue::Dir, m_root);
-}
-
-void AddSkinTest::cleanup()
-{
-    destroyForms();
-    m_env.reset();
 }
 
 QString AddSkinTest::archive(const QString &name, const QList<Entry> &entries, const char *format)

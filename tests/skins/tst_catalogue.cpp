@@ -1,6 +1,7 @@
 // The skin catalogue: which entries of the staging folder are listed, and what the text keeps.
 
 #include "skins/Catalogue.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -15,7 +16,6 @@
 
 namespace {
 
-const QString Staging = QStringLiteral("/Skins/Для установки через Lumeno");
 
 QStringList entriesOf(const QComboBox &box)
 {

@@ -1,10 +1,11 @@
 // Installing a skin with "Установить": the four reported copies and the tree they leave, QIP's
 // current.cfg, the progress display and the hints, and the names and files that stop it.
 
-#include "SkinsFixture.h"
+#include "tests/support/SkinsFixture.h"
 
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QStringEncoder>
 #include <QTimer>
@@ -59,14 +60,13 @@ struct Progress
 
 } // namespace
 
-class InstallTest : public QObject
+class InstallTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { loadBuiltInPictures(); }
     void init();
-    void cleanup();
 
     void installChosenSkin_data();
     void installChosenSkin();
@@ -95,23 +95,16 @@ private:
     // What a complete installation of the package puts into the skin folder.
     QStringList expectedSkinFiles(const QString &skin, bool withBaseImages) const;
 
-    std::unique_ptr<TestEnvironment> m_env;
     QString m_root;
     QList<Progress> m_progress;
 };
 
 void InstallTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     m_env->writeLabelledTextTable();
     m_root = m_env->copyDemoQip();
     m_progress.clear();
-}
-
-void InstallTest::cleanup()
-{
-    destroyForms();
-    m_env.reset();
 }
 
 void InstallTest::startAndChoose(const QString &skin)
@@ -173,7 +166,7 @@ void InstallTest::installChosenSkin()
     if (sound)
         m_env->setSetting(SettingsValue::Sound);
     const QByteArray earlierCfg = "Earlier.VX\r\n1\r\n";
-    TestEnvironment::writeFile(skinsOf(m_root) + QStringLiteral("/current.cfg"), earlierCfg);
+    writeFile(skinsOf(m_root) + QStringLiteral("/current.cfg"), earlierCfg);
     startAndChoose(skin);
     Form2->Timer2Timer(); // the start-up hint has run out: the panel is clear
     watchProgress();
@@ -281,7 +274,7 @@ void InstallTest::currentCfgFromRecordOrName()
     QFETCH(QString, chosen);
     QFETCH(QString, shown);
     QFETCH(QByteArray, cfg);
-    TestEnvironment::writeFile(packageOf(m_root, QStringLiteral("Зима.VX")) + QStringLiteral("/desc.txt"), "winter");
+    writeFile(packageOf(m_root, QStringLiteral("Зима.VX")) + QStringLiteral("/desc.txt"), "winter");
     m_env->setSetting(SettingsValue::LoadSkinQIP);
     if (chosen.isEmpty())
         startAfterRestart(shown);
@@ -309,7 +302,7 @@ void InstallTest::currentCfgCannotBeWritten()
     m_env->setSetting(SettingsValue::LoadSkinQIP);
     startAndChoose(QStringLiteral("Aurora.VX"));
     if (obstacle == QLatin1String("folder"))
-        TestEnvironment::writeFile(skinsOf(m_root) + QStringLiteral("/current.cfg/inside"), "x");
+        writeFile(skinsOf(m_root) + QStringLiteral("/current.cfg/inside"), "x");
     const QStringList before = namesIn(skinsOf(m_root));
     Form2->Label8->setText(QStringLiteral("earlier hint"));
     watchProgress();
@@ -364,7 +357,7 @@ void InstallTest::refusedNames()
     QFETCH(QString, removed);
     m_env->setSetting(SettingsValue::LoadSkinQIP);
     m_env->setSetting(SettingsValue::Sound);
-    TestEnvironment::writeFile(packageOf(m_root, QStringLiteral("Plain.VX")), "a file, not a package");
+    writeFile(packageOf(m_root, QStringLiteral("Plain.VX")), "a file, not a package");
     startAndChoose(QStringLiteral("Aurora.VX"));
     if (!removed.isEmpty())
         QVERIFY(QDir(m_root + QLatin1Char('/') + removed).removeRecursively());
@@ -399,8 +392,8 @@ void InstallTest::installTwiceOverwrites()
 {
     startAndChoose(QStringLiteral("Ember.VX"));
     clickInstall();
-    TestEnvironment::writeFile(installed(QStringLiteral("Ember.VX")) + QStringLiteral("/clbg.bmp"), "stale");
-    TestEnvironment::writeFile(installed(QStringLiteral("Ember.VX")) + QStringLiteral("/earlier.txt"), "earlier");
+    writeFile(installed(QStringLiteral("Ember.VX")) + QStringLiteral("/clbg.bmp"), "stale");
+    writeFile(installed(QStringLiteral("Ember.VX")) + QStringLiteral("/earlier.txt"), "earlier");
     m_env->dialogs().clear();
 
     clickInstall();
@@ -472,7 +465,7 @@ void InstallTest::tenThousandFilePackage()
     const QString package = packageOf(m_root, QStringLiteral("Many.VX"));
     QVERIFY(QDir().mkpath(package));
     for (int i = 0; i < 10000; ++i)
-        TestEnvironment::writeFile(package + QStringLiteral("/file%1.bmp").arg(i, 5, 10, QLatin1Char('0')), QByteArray::number(i));
+        writeFile(package + QStringLiteral("/file%1.bmp").arg(i, 5, 10, QLatin1Char('0')), QByteArray::number(i));
     startAfterRestart(QStringLiteral("Many.VX"));
 
     clickInstall();

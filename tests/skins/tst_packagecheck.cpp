@@ -1,7 +1,7 @@
 // Checking a skin package: the report window's text for small packages that each show one
 // thing the check must find, and the verdict it ends with.
 
-#include "SkinsFixture.h"
+#include "tests/support/SkinsFixture.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -63,13 +63,12 @@ void writePackage(const QString &folder, const QStringList &entries)
 
 } // namespace
 
-class PackageCheckTest : public QObject
+class PackageCheckTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
 
     void report_data();
     void report();
@@ -79,21 +78,14 @@ private slots:
 private:
     QString check(const QString &skin);
 
-    std::unique_ptr<TestEnvironment> m_env;
     QString m_root;
 };
 
 void PackageCheckTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     m_env->writeLabelledTextTable();
     m_root = m_env->copyDemoQip();
-}
-
-void PackageCheckTest::cleanup()
-{
-    destroyForms();
-    m_env.reset();
 }
 
 // The report for `skin`, checked through the window; it must be the one box shown.

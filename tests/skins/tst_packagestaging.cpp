@@ -2,12 +2,13 @@
 // package's name, entry names in their code pages, entries that must not land, the limits that
 // stop archive bombs, damaged archives, cancelling, and putting the package in place.
 
-#include "ArchiveFixtures.h"
+#include "tests/skins/ArchiveFixtures.h"
 
 #include "platform/Error.h"
 #include "skins/ArchiveNames.h"
 #include "skins/PackageStaging.h"
 #include "tests/support/FileChecks.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -65,7 +66,7 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_staging = m_dir.path() + u"/Skins/Для установки через Lumeno"_qs;
+        m_staging = m_dir.path() + Staging;
         m_archives = m_dir.path() + u"/archives"_qs;
         QDir(m_dir.path()).removeRecursively();
         QVERIFY(QDir().mkpath(m_staging));
@@ -170,7 +171,7 @@ private slots:
         QCOMPARE(pathsUnder(staged.contentFolder), tree);
         QCOMPARE(staged.skipped, skipped);
         // Nothing landed beside the staging folder, and the temporary folder is hidden.
-        QCOMPARE(entriesOf(m_dir.path() + u"/Skins"_qs), QStringList{u"Для установки через Lumeno"_qs});
+        QCOMPARE(entriesOf(m_dir.path() + u"/Skins"_qs), QStringList{StagingName});
         QCOMPARE(entriesOf(m_staging).size(), 1);
         QVERIFY(entriesOf(m_staging).first().startsWith(QLatin1Char('.')));
 

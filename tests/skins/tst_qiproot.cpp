@@ -1,11 +1,12 @@
 // Setting the QIP root with "Задать": the first set and every later change, through the
 // window, with the folder dialog and the message boxes answered by the test.
 
-#include "SkinsFixture.h"
+#include "tests/support/SkinsFixture.h"
 
 #include "platform/IniFile.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "tests/support/WindowSuite.h"
 
 #include <memory>
 
@@ -47,14 +48,13 @@ struct SeenAtMessage
 
 } // namespace
 
-class QipRootTest : public QObject
+class QipRootTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { loadBuiltInPictures(); }
     void init();
-    void cleanup();
 
     void firstSet_data();
     void firstSet();
@@ -67,19 +67,12 @@ private:
     // Records the catalogue as the confirmation box finds it.
     void watchMessages(QList<SeenAtMessage> *seen);
 
-    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void QipRootTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     m_env->writeLabelledTextTable();
-}
-
-void QipRootTest::cleanup()
-{
-    destroyForms();
-    m_env.reset();
 }
 
 void QipRootTest::watchMessages(QList<SeenAtMessage> *seen)
@@ -123,7 +116,7 @@ void QipRootTest::firstSet()
     else
         QVERIFY(QDir().mkpath(root));
     if (layout == QLatin1String("unusable only"))
-        TestEnvironment::writeFile(stagingOf(root) + QStringLiteral("/a\\b.VX/desc.txt"), "x");
+        writeFile(stagingOf(root) + QStringLiteral("/a\\b.VX/desc.txt"), "x");
     if (sound)
         m_env->setSetting(SettingsValue::Sound);
     m_env->setSetting(SettingsValue::SkinName, QStringLiteral("Old.VX")); // left by another run
@@ -190,7 +183,7 @@ void QipRootTest::change()
     const QString newRoot = m_env->root() + QStringLiteral("/Другой QIP");
     QVERIFY(QDir().mkpath(skinsOf(newRoot)));
     for (const QString &package : newPackages)
-        TestEnvironment::writeFile(packageOf(newRoot, package) + QStringLiteral("/desc.txt"), "new");
+        writeFile(packageOf(newRoot, package) + QStringLiteral("/desc.txt"), "new");
     m_env->setSetting(SettingsValue::Sound);
     startProgram(*m_env);
     setRoot(*m_env, oldRoot);

@@ -1,10 +1,11 @@
 // Choosing a skin in the catalogue, by the list or by typing: the stored choice, the
 // current-skin record, the description and the tip, and what a failed or refused choice leaves.
 
-#include "SkinsFixture.h"
+#include "tests/support/SkinsFixture.h"
 
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -73,14 +74,13 @@ Shown shownIn(const QTextDocument *document)
 
 } // namespace
 
-class SelectionTest : public QObject
+class SelectionTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { loadBuiltInPictures(); }
     void init();
-    void cleanup();
 
     void pickPackage_data();
     void pickPackage();
@@ -99,21 +99,14 @@ private:
     // The demo root set through "Задать"; what that showed and played is forgotten.
     void startWithDemoRoot(bool sound, bool help);
 
-    std::unique_ptr<TestEnvironment> m_env;
     QString m_root;
 };
 
 void SelectionTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     m_env->writeLabelledTextTable();
     m_root = m_env->copyDemoQip();
-}
-
-void SelectionTest::cleanup()
-{
-    destroyForms();
-    m_env.reset();
 }
 
 void SelectionTest::startWithDemoRoot(bool sound, bool help)
@@ -252,7 +245,7 @@ void SelectionTest::refusedNamesReadNothing()
 {
     QFETCH(QString, name);
     QFETCH(QString, trap);
-    TestEnvironment::writeFile(m_root + QLatin1Char('/') + trap, "TRAP");
+    writeFile(m_root + QLatin1Char('/') + trap, "TRAP");
     startWithDemoRoot(true, true);
     Form2->Button2->setEnabled(false);
     Form2->Button3->setEnabled(false);
@@ -297,7 +290,7 @@ void SelectionTest::hugeOrBinaryDescription()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, lines);
-    TestEnvironment::writeFile(packageOf(m_root, QStringLiteral("Big.VX")) + QStringLiteral("/desc.txt"), bytes);
+    writeFile(packageOf(m_root, QStringLiteral("Big.VX")) + QStringLiteral("/desc.txt"), bytes);
     startWithDemoRoot(false, false);
 
     pick(QStringLiteral("Big.VX"));

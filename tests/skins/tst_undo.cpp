@@ -2,7 +2,7 @@
 // byte for byte, the refusals that protect later changes and damaged records, the ten kept
 // records, and the ways the user reaches it (menus, Ctrl+Z).
 
-#include "SkinsFixture.h"
+#include "tests/support/SkinsFixture.h"
 
 #include "platform/Paths.h"
 #include "platform/UserStore.h"
@@ -54,13 +54,12 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
 
 } // namespace
 
-class UndoTest : public QObject
+class UndoTest : public WindowSuite
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
 
     void undoRestoresTheSkinDirectory_data();
     void undoRestoresTheSkinDirectory();
@@ -81,21 +80,14 @@ private:
     QString skins() const { return skinsOf(m_root); }
     QStringList records() const { return InstallRecord::recordFolders(); }
 
-    std::unique_ptr<TestEnvironment> m_env;
     QString m_root;
 };
 
 void UndoTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    WindowSuite::init();
     m_env->writeLabelledTextTable();
     m_root = m_env->copyDemoQip();
-}
-
-void UndoTest::cleanup()
-{
-    destroyForms();
-    m_env.reset();
 }
 
 void UndoTest::start(bool activation)

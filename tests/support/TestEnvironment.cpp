@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "tests/support/FileChecks.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -133,11 +134,3 @@ QString TestEnvironment::copyDemoQip(const QString &name) const
     return target;
 }
 
-QString TestEnvironment::writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
-    return path;
-}

@@ -51,9 +51,6 @@ public:
     // A copy of the demo QIP installation from examples/QIP under <root>/<name>; its path.
     QString copyDemoQip(const QString &name = QStringLiteral("QIP")) const;
 
-    // Writes a file (folders created), returns its path.
-    static QString writeFile(const QString &path, const QByteArray &bytes);
-
 private:
     QTemporaryDir m_dir;
     ScriptedDialogs m_dialogs;
@@ -61,6 +58,10 @@ private:
     QStringList m_desktop;
     QByteArray m_oldDataHome;
 };
+
+// The staging folder's name, and its place below a QIP root.
+inline const QString StagingName = QStringLiteral("Для установки через Lumeno");
+inline const QString Staging = QStringLiteral("/Skins/") + StagingName;
 
 // The folder of the demo installation in the source tree.
 QString demoQipSource();

@@ -1,12 +1,13 @@
 #pragma once
 
-// Helpers shared by the window tests of the skins folder: the demo QIP folder's places, the
+// Helpers shared by the window tests of skins: the demo QIP folder's places, the
 // user's ways of setting the root and choosing a skin, and looks at files on disk.
 
 #include "app/Forms.h"
 #include "app/Unit2.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/WindowSuite.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -17,8 +18,6 @@
 #include <QTest>
 
 namespace skinsFixture {
-
-inline const QString StagingName = QStringLiteral("Для установки через Lumeno");
 
 inline QString skinsOf(const QString &root) { return root + QStringLiteral("/Skins"); }
 inline QString stagingOf(const QString &root) { return skinsOf(root) + QLatin1Char('/') + StagingName; }
@@ -44,17 +43,6 @@ inline QString descriptionOf(const QString &path)
 inline QStringList memoLines(const QPlainTextEdit *memo)
 {
     return memo->document()->isEmpty() ? QStringList() : memo->toPlainText().split(QLatin1Char('\n'));
-}
-
-// Creates the forms as the program does at start, shows the main window and forgets what
-// start-up showed and played.
-inline void startProgram(TestEnvironment &env)
-{
-    createForms();
-    Form2->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form2));
-    env.dialogs().clear();
-    env.clearSounds();
 }
 
 // The user clicks "Задать" and chooses `folder` in the folder dialog.
