@@ -8,16 +8,6 @@
 #include <QTabBar>
 #include <QTimer>
 
-void TForm2::bindPageEvents()
-{
-    platform::onSignal(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    platform::onSignal(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
-    platform::onSignal(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
-    platform::onSignal(Button14, &QPushButton::clicked, this, [this] { Button14Click(); });
-    platform::onSignal(BitBtn8, &QPushButton::clicked, this, [this] { BitBtn8Click(); });
-    platform::onSignal(Button15, &QPushButton::clicked, this, [this] { Button15Click(); });
-}
-
 void TForm2::openPage(QWidget *page)
 {
     const int index = PageControl1->indexOf(page);

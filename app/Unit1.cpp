@@ -3,7 +3,7 @@
 #include "app/Forms.h"
 #include "app/Placement.h"
 #include "app/Unit2.h"
-#include "platform/Handlers.h"
+#include "platform/Events.h"
 #include "platform/ImageBox.h"
 #include "resources/BuiltInPicture.h"
 
@@ -50,7 +50,7 @@ TForm1::TForm1(QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(splashInterval);
-    platform::onSignal(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    platform::onTimeout(Timer1, this, &TForm1::Timer1Timer);
     Timer1->start();
 }
 

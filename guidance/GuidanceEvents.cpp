@@ -11,31 +11,28 @@
 
 void TForm2::bindGuidanceEvents()
 {
-    platform::onSignal(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+    platform::onTimeout(Timer2, this, &TForm2::Timer2Timer);
 
-    const auto onMove = [this](QWidget *control, void (TForm2::*handler)()) {
-        platform::onMouseMove(control, [this, handler] { (this->*handler)(); });
-    };
-    onMove(Edit1, &TForm2::Edit1MouseMove);
+    platform::onMouseMove(Edit1, this, &TForm2::Edit1MouseMove);
     // The memo's text area is a widget of its own inside the memo's frame.
-    onMove(Memo1, &TForm2::Memo1MouseMove);
-    onMove(Memo1->viewport(), &TForm2::Memo1MouseMove);
-    onMove(CheckBox1, &TForm2::CheckBox1MouseMove);
-    onMove(Label21, &TForm2::Label21MouseMove);
-    onMove(ProgressBar1, &TForm2::ProgressBar1MouseMove);
-    onMove(GroupBox1, &TForm2::GroupBox1MouseMove);
-    onMove(GroupBox2, &TForm2::GroupBox2MouseMove);
-    onMove(Image20, &TForm2::Image20MouseMove);
-    onMove(Image22, &TForm2::Image22MouseMove);
-    onMove(Image24, &TForm2::Image24MouseMove);
-    onMove(Image26, &TForm2::Image26MouseMove);
-    onMove(Image8, &TForm2::Image8MouseMove);
+    platform::onMouseMove(Memo1, this, &TForm2::Memo1MouseMove);
+    platform::onMouseMove(Memo1->viewport(), this, &TForm2::Memo1MouseMove);
+    platform::onMouseMove(CheckBox1, this, &TForm2::CheckBox1MouseMove);
+    platform::onMouseMove(Label21, this, &TForm2::Label21MouseMove);
+    platform::onMouseMove(ProgressBar1, this, &TForm2::ProgressBar1MouseMove);
+    platform::onMouseMove(GroupBox1, this, &TForm2::GroupBox1MouseMove);
+    platform::onMouseMove(GroupBox2, this, &TForm2::GroupBox2MouseMove);
+    platform::onMouseMove(Image20, this, &TForm2::Image20MouseMove);
+    platform::onMouseMove(Image22, this, &TForm2::Image22MouseMove);
+    platform::onMouseMove(Image24, this, &TForm2::Image24MouseMove);
+    platform::onMouseMove(Image26, this, &TForm2::Image26MouseMove);
+    platform::onMouseMove(Image8, this, &TForm2::Image8MouseMove);
 
-    platform::onMouseEnter(Button2, [this] { Button2MouseEnter(); });
-    platform::onMouseEnter(Button3, [this] { Button3MouseEnter(); });
-    platform::onMouseEnter(Button4, [this] { Button4MouseEnter(); });
-    platform::onMouseEnter(Button5, [this] { Button5MouseEnter(); });
-    platform::onMouseEnter(Button6, [this] { Button6MouseEnter(); });
+    platform::onMouseEnter(Button2, this, &TForm2::Button2MouseEnter);
+    platform::onMouseEnter(Button3, this, &TForm2::Button3MouseEnter);
+    platform::onMouseEnter(Button4, this, &TForm2::Button4MouseEnter);
+    platform::onMouseEnter(Button5, this, &TForm2::Button5MouseEnter);
+    platform::onMouseEnter(Button6, this, &TForm2::Button6MouseEnter);
     // The settings page's buttons and the pages' close buttons only sound a cue on entry.
     const QList<QWidget *> cueOnly{Button7, Button8, Button9, Button10, Button11, Button12,
                                    Button13, Button14, Button15, BitBtn8};
@@ -43,10 +40,10 @@ void TForm2::bindGuidanceEvents()
         platform::onMouseEnter(button, [] { playCue(DataPath::Deployment); });
     }
 
-    platform::onSignal(Button7, &QPushButton::clicked, this, [this] { Button7Click(); });
-    platform::onSignal(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
-    platform::onSignal(Button9, &QPushButton::clicked, this, [this] { Button9Click(); });
-    platform::onSignal(Button10, &QPushButton::clicked, this, [this] { Button10Click(); });
-    platform::onSignal(Button11, &QPushButton::clicked, this, [this] { Button11Click(); });
-    platform::onSignal(Button12, &QPushButton::clicked, this, [this] { Button12Click(); });
+    platform::onClicked(Button7, this, &TForm2::Button7Click);
+    platform::onClicked(Button8, this, &TForm2::Button8Click);
+    platform::onClicked(Button9, this, &TForm2::Button9Click);
+    platform::onClicked(Button10, this, &TForm2::Button10Click);
+    platform::onClicked(Button11, this, &TForm2::Button11Click);
+    platform::onClicked(Button12, this, &TForm2::Button12Click);
 }

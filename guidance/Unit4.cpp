@@ -61,28 +61,6 @@ TForm4::TForm4(QWidget *parent)
     bindEvents();
 }
 
-void TForm4::bindEvents()
-{
-    platform::onSignal(OKButton, &QPushButton::clicked, this, [this] { OKButtonClick(); });
-    platform::onMouseEnter(OKButton, [this] { OKButtonMouseEnter(); });
-
-    using MouseDown = void (TForm4::*)(QMouseEvent *);
-    const std::pair<QWidget *, MouseDown> surfaces[] = {
-        {Shape1, &TForm4::Shape1MouseDown},           {Panel1, &TForm4::Panel1MouseDown},
-        {ProgramIcon, &TForm4::ProgramIconMouseDown}, {ProductName, &TForm4::ProductNameMouseDown},
-        {Version, &TForm4::VersionMouseDown},         {Copyright, &TForm4::CopyrightMouseDown},
-        {Comments, &TForm4::CommentsMouseDown},
-    };
-    for (const auto &[surface, handler] : surfaces)
-        platform::onMouseDown(surface, [this, handler](QMouseEvent *event) { (this->*handler)(event); });
-
-    platform::onMouseEnter(Label1, [this] { Label1MouseEnter(); });
-    platform::onMouseMove(Label1, [this] { Label1MouseMove(); });
-    platform::onMouseLeave(Label1, [this] { Label1MouseLeave(); });
-    Label1->installEventFilter(this); // a label has no click of its own
-    platform::onSignal(Label1, &platform::LinkLabel::pressed, this, [this] { Label1Click(); }); // Space
-}
-
 void TForm4::OKButtonClick()
 {
     hide();

@@ -9,20 +9,20 @@
 
 void TForm2::bindPreviewEvents()
 {
-    platform::onSignal(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    platform::onClicked(Button3, this, &TForm2::Button3Click);
 
-    platform::onSignal(Button16, &QPushButton::clicked, this, [this] { Button16Click(); });
-    platform::onSignal(Button17, &QPushButton::clicked, this, [this] { Button17Click(); });
-    platform::onSignal(Button18, &QPushButton::clicked, this, [this] { Button18Click(); });
-    platform::onSignal(Button19, &QPushButton::clicked, this, [this] { Button19Click(); });
+    platform::onClicked(Button16, this, &TForm2::Button16Click);
+    platform::onClicked(Button17, this, &TForm2::Button17Click);
+    platform::onClicked(Button18, this, &TForm2::Button18Click);
+    platform::onClicked(Button19, this, &TForm2::Button19Click);
 
-    platform::onContextPopup(Image20, [this] { Image20ContextPopup(); });
-    platform::onContextPopup(Image21, [this] { Image21ContextPopup(); });
-    platform::onContextPopup(Image22, [this] { Image22ContextPopup(); });
-    platform::onContextPopup(Image23, [this] { Image23ContextPopup(); });
-    platform::onContextPopup(Image24, [this] { Image24ContextPopup(); });
-    platform::onContextPopup(Image25, [this] { Image25ContextPopup(); });
-    platform::onContextPopup(Image26, [this] { Image26ContextPopup(); });
+    platform::onContextPopup(Image20, this, &TForm2::Image20ContextPopup);
+    platform::onContextPopup(Image21, this, &TForm2::Image21ContextPopup);
+    platform::onContextPopup(Image22, this, &TForm2::Image22ContextPopup);
+    platform::onContextPopup(Image23, this, &TForm2::Image23ContextPopup);
+    platform::onContextPopup(Image24, this, &TForm2::Image24ContextPopup);
+    platform::onContextPopup(Image25, this, &TForm2::Image25ContextPopup);
+    platform::onContextPopup(Image26, this, &TForm2::Image26ContextPopup);
     // Tab reaches these pictures and the context-menu key reloads them: show where the focus is.
     for (QWidget *picture : {Image20, Image21, Image22, Image23, Image24, Image25, Image26})
         platform::showFocusFrame(picture);
@@ -33,10 +33,10 @@ void TForm2::bindPreviewEvents()
 
 void TForm3::bindEvents()
 {
-    platform::onSignal(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    platform::onSignal(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    platform::onSignal(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
-    platform::onMouseEnter(Button1, [this] { Button1MouseEnter(); });
-    platform::onMouseEnter(Button2, [this] { Button2MouseEnter(); });
-    platform::onMouseEnter(Button3, [this] { Button3MouseEnter(); });
+    platform::onClicked(Button1, this, &TForm3::Button1Click);
+    platform::onClicked(Button2, this, &TForm3::Button2Click);
+    platform::onClicked(Button3, this, &TForm3::Button3Click);
+    platform::onMouseEnter(Button1, this, &TForm3::Button1MouseEnter);
+    platform::onMouseEnter(Button2, this, &TForm3::Button2MouseEnter);
+    platform::onMouseEnter(Button3, this, &TForm3::Button3MouseEnter);
 }

@@ -5,8 +5,8 @@
 
 void TForm2::bindSkinEvents()
 {
-    platform::onSignal(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    platform::onSignal(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    platform::onUserChange(ComboBox1, [this] { ComboBox1Change(); });
+    platform::onClicked(Button1, this, &TForm2::Button1Click);
+    platform::onClicked(Button2, this, &TForm2::Button2Click);
+    platform::onUserChange(ComboBox1, this, &TForm2::ComboBox1Change);
     bindSkinActions();
 }
