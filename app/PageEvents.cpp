@@ -6,10 +6,11 @@
 
 void TForm2::bindPageEvents()
 {
-    platform::onTimeout(Timer1, this, &TForm2::Timer1Timer);
-    platform::onClicked(Button4, this, &TForm2::Button4Click);
-    platform::onClicked(Button13, this, &TForm2::Button13Click);
-    platform::onClicked(Button14, this, &TForm2::Button14Click);
-    platform::onClicked(BitBtn8, this, &TForm2::BitBtn8Click);
-    platform::onClicked(Button15, this, &TForm2::Button15Click);
+    platform::bindHandlers(this, platform::onTimeout, {{Timer1, &TForm2::Timer1Timer}});
+    platform::bindHandlers(this, platform::onClicked,
+                           {{Button4, &TForm2::Button4Click},
+                            {Button13, &TForm2::Button13Click},
+                            {Button14, &TForm2::Button14Click},
+                            {BitBtn8, &TForm2::BitBtn8Click},
+                            {Button15, &TForm2::Button15Click}});
 }

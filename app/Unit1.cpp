@@ -50,7 +50,7 @@ TForm1::TForm1(QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(splashInterval);
-    platform::onTimeout(Timer1, this, &TForm1::Timer1Timer);
+    platform::bindHandlers(this, platform::onTimeout, {{Timer1, &TForm1::Timer1Timer}});
     Timer1->start();
 }
 

@@ -11,39 +11,42 @@
 
 void TForm2::bindGuidanceEvents()
 {
-    platform::onTimeout(Timer2, this, &TForm2::Timer2Timer);
+    platform::bindHandlers(this, platform::onTimeout, {{Timer2, &TForm2::Timer2Timer}});
 
-    platform::onMouseMove(Edit1, this, &TForm2::Edit1MouseMove);
+    platform::bindHandlers(this, platform::onMouseMove, {{Edit1, &TForm2::Edit1MouseMove}});
     // The memo's text area is a widget of its own inside the memo's frame.
-    platform::onMouseMove(Memo1, this, &TForm2::Memo1MouseMove);
-    platform::onMouseMove(Memo1->viewport(), this, &TForm2::Memo1MouseMove);
-    platform::onMouseMove(CheckBox1, this, &TForm2::CheckBox1MouseMove);
-    platform::onMouseMove(Label21, this, &TForm2::Label21MouseMove);
-    platform::onMouseMove(ProgressBar1, this, &TForm2::ProgressBar1MouseMove);
-    platform::onMouseMove(GroupBox1, this, &TForm2::GroupBox1MouseMove);
-    platform::onMouseMove(GroupBox2, this, &TForm2::GroupBox2MouseMove);
-    platform::onMouseMove(Image20, this, &TForm2::Image20MouseMove);
-    platform::onMouseMove(Image22, this, &TForm2::Image22MouseMove);
-    platform::onMouseMove(Image24, this, &TForm2::Image24MouseMove);
-    platform::onMouseMove(Image26, this, &TForm2::Image26MouseMove);
-    platform::onMouseMove(Image8, this, &TForm2::Image8MouseMove);
+    platform::bindHandlers(this, platform::onMouseMove,
+                           {{Memo1, &TForm2::Memo1MouseMove},
+                            {Memo1->viewport(), &TForm2::Memo1MouseMove},
+                            {CheckBox1, &TForm2::CheckBox1MouseMove},
+                            {Label21, &TForm2::Label21MouseMove},
+                            {ProgressBar1, &TForm2::ProgressBar1MouseMove},
+                            {GroupBox1, &TForm2::GroupBox1MouseMove},
+                            {GroupBox2, &TForm2::GroupBox2MouseMove},
+                            {Image20, &TForm2::Image20MouseMove},
+                            {Image22, &TForm2::Image22MouseMove},
+                            {Image24, &TForm2::Image24MouseMove},
+                            {Image26, &TForm2::Image26MouseMove},
+                            {Image8, &TForm2::Image8MouseMove}});
 
-    platform::onMouseEnter(Button2, this, &TForm2::Button2MouseEnter);
-    platform::onMouseEnter(Button3, this, &TForm2::Button3MouseEnter);
-    platform::onMouseEnter(Button4, this, &TForm2::Button4MouseEnter);
-    platform::onMouseEnter(Button5, this, &TForm2::Button5MouseEnter);
-    platform::onMouseEnter(Button6, this, &TForm2::Button6MouseEnter);
+    platform::bindHandlers(this, platform::onMouseEnter,
+                           {{Button2, &TForm2::Button2MouseEnter},
+                            {Button3, &TForm2::Button3MouseEnter},
+                            {Button4, &TForm2::Button4MouseEnter},
+                            {Button5, &TForm2::Button5MouseEnter},
+                            {Button6, &TForm2::Button6MouseEnter}});
     // The settings page's buttons and the pages' close buttons only sound a cue on entry.
-    const QList<QWidget *> cueOnly{Button7, Button8, Button9, Button10, Button11, Button12,
-                                   Button13, Button14, Button15, BitBtn8};
+    const QList<QWidget *> cueOnly{Button7,  Button8,  Button9,  Button10, Button11,
+                                   Button12, Button13, Button14, Button15, BitBtn8};
     for (QWidget *button : cueOnly) {
         platform::onMouseEnter(button, [] { playCue(DataPath::Deployment); });
     }
 
-    platform::onClicked(Button7, this, &TForm2::Button7Click);
-    platform::onClicked(Button8, this, &TForm2::Button8Click);
-    platform::onClicked(Button9, this, &TForm2::Button9Click);
-    platform::onClicked(Button10, this, &TForm2::Button10Click);
-    platform::onClicked(Button11, this, &TForm2::Button11Click);
-    platform::onClicked(Button12, this, &TForm2::Button12Click);
+    platform::bindHandlers(this, platform::onClicked,
+                           {{Button7, &TForm2::Button7Click},
+                            {Button8, &TForm2::Button8Click},
+                            {Button9, &TForm2::Button9Click},
+                            {Button10, &TForm2::Button10Click},
+                            {Button11, &TForm2::Button11Click},
+                            {Button12, &TForm2::Button12Click}});
 }

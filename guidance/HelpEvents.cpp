@@ -7,26 +7,27 @@
 
 void TForm2::bindHelpEvents()
 {
-    platform::onClicked(Button5, this, &TForm2::Button5Click);
-    platform::onClicked(Button6, this, &TForm2::Button6Click);
+    platform::bindHandlers(this, platform::onClicked,
+                           {{Button5, &TForm2::Button5Click}, {Button6, &TForm2::Button6Click}});
 }
 
 void TForm4::bindEvents()
 {
-    platform::onClicked(OKButton, this, &TForm4::OKButtonClick);
-    platform::onMouseEnter(OKButton, this, &TForm4::OKButtonMouseEnter);
+    platform::bindHandlers(this, platform::onClicked, {{OKButton, &TForm4::OKButtonClick}});
+    platform::bindHandlers(this, platform::onMouseEnter, {{OKButton, &TForm4::OKButtonMouseEnter}});
 
-    platform::onMouseDown(Shape1, this, &TForm4::Shape1MouseDown);
-    platform::onMouseDown(Panel1, this, &TForm4::Panel1MouseDown);
-    platform::onMouseDown(ProgramIcon, this, &TForm4::ProgramIconMouseDown);
-    platform::onMouseDown(ProductName, this, &TForm4::ProductNameMouseDown);
-    platform::onMouseDown(Version, this, &TForm4::VersionMouseDown);
-    platform::onMouseDown(Copyright, this, &TForm4::CopyrightMouseDown);
-    platform::onMouseDown(Comments, this, &TForm4::CommentsMouseDown);
+    platform::bindHandlers(this, platform::onMouseDown,
+                           {{Shape1, &TForm4::Shape1MouseDown},
+                            {Panel1, &TForm4::Panel1MouseDown},
+                            {ProgramIcon, &TForm4::ProgramIconMouseDown},
+                            {ProductName, &TForm4::ProductNameMouseDown},
+                            {Version, &TForm4::VersionMouseDown},
+                            {Copyright, &TForm4::CopyrightMouseDown},
+                            {Comments, &TForm4::CommentsMouseDown}});
 
-    platform::onMouseEnter(Label1, this, &TForm4::Label1MouseEnter);
-    platform::onMouseMove(Label1, this, &TForm4::Label1MouseMove);
-    platform::onMouseLeave(Label1, this, &TForm4::Label1MouseLeave);
+    platform::bindHandlers(this, platform::onMouseEnter, {{Label1, &TForm4::Label1MouseEnter}});
+    platform::bindHandlers(this, platform::onMouseMove, {{Label1, &TForm4::Label1MouseMove}});
+    platform::bindHandlers(this, platform::onMouseLeave, {{Label1, &TForm4::Label1MouseLeave}});
     Label1->installEventFilter(this); // a label has no click of its own
     platform::onSignal(Label1, &platform::LinkLabel::pressed, this, [this] { Label1Click(); }); // Space
 }

@@ -7,52 +7,55 @@
 
 #include "settings/SettingsKey.h"
 
-void TForm2::Button7Click()
+namespace {
+
+// Switches the flag and shows the button that turns it back: `turnOn` while it is off,
+// `turnOff` while it is on.
+void switchFlag(const QString &flag, bool on, QWidget *turnOn, QWidget *turnOff)
 {
     SettingsKey key;
-    key.switchOn(SettingsValue::Help);
-    Button7->hide();
-    Button8->show();
+    if (on) {
+        key.switchOn(flag);
+        turnOn->hide();
+        turnOff->show();
+    } else {
+        key.switchOff(flag);
+        turnOn->show();
+        turnOff->hide();
+    }
+}
+
+} // namespace
+
+void TForm2::Button7Click()
+{
+    switchFlag(SettingsValue::Help, true, Button7, Button8);
 }
 
 void TForm2::Button8Click()
 {
-    SettingsKey key;
-    key.switchOff(SettingsValue::Help);
-    Button7->show();
-    Button8->hide();
+    switchFlag(SettingsValue::Help, false, Button7, Button8);
 }
 
 void TForm2::Button9Click()
 {
-    SettingsKey key;
-    key.switchOn(SettingsValue::Sound);
-    Button9->hide();
-    Button10->show();
+    switchFlag(SettingsValue::Sound, true, Button9, Button10);
 }
 
 void TForm2::Button10Click()
 {
-    SettingsKey key;
-    key.switchOff(SettingsValue::Sound);
-    Button9->show();
-    Button10->hide();
+    switchFlag(SettingsValue::Sound, false, Button9, Button10);
 }
 
+// Loading the skin in QIP also shows on the main page's check box.
 void TForm2::Button11Click()
 {
-    SettingsKey key;
-    key.switchOn(SettingsValue::LoadSkinQIP);
-    Button11->hide();
-    Button12->show();
+    switchFlag(SettingsValue::LoadSkinQIP, true, Button11, Button12);
     CheckBox1->setChecked(true);
 }
 
 void TForm2::Button12Click()
 {
-    SettingsKey key;
-    key.switchOff(SettingsValue::LoadSkinQIP);
-    Button11->show();
-    Button12->hide();
+    switchFlag(SettingsValue::LoadSkinQIP, false, Button11, Button12);
     CheckBox1->setChecked(false);
 }

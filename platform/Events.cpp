@@ -2,6 +2,9 @@
 
 #include "platform/Handlers.h"
 
+#include <QAbstractButton>
+#include <QTimer>
+
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -73,6 +76,16 @@ void onMouseMove(QWidget *widget, std::function<void()> handler)
         if (!widget->childAt(at))
             runHandler(handler);
     });
+}
+
+void onClicked(QAbstractButton *button, std::function<void()> handler)
+{
+    onSignal(button, &QAbstractButton::clicked, button, std::move(handler));
+}
+
+void onTimeout(QTimer *timer, std::function<void()> handler)
+{
+    onSignal(timer, &QTimer::timeout, timer, std::move(handler));
 }
 
 void onMouseDown(QWidget *widget, std::function<void(QMouseEvent *)> handler)

@@ -2,12 +2,14 @@
 
 #include "platform/Handlers.h"
 
-#include <QAbstractButton>
 #include <QMouseEvent>
-#include <QTimer>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
+class QAbstractButton;
 class QComboBox;
+class QTimer;
 class QWidget;
 
 namespace platform {
@@ -32,54 +34,20 @@ void onContextPopup(QWidget *widget, std::function<void()> handler);
 // box editable first: typing is followed in the line edit the box has at this call.
 void onUserChange(QComboBox *box, std::function<void()> handler);
 
-// The same bindings for a window's own handlers, named by member pointer:
-// platform::onClicked(Button7, this, &TForm2::Button7Click).
-template <typename Form>
-using Handler = void (Form::*)();
-template <typename Form>
-using MouseHandler = void (Form::*)(QMouseEvent *);
-
 // On a click of the button (a press and release over it, or its shortcut).
-template <typename Form>
-void onClicked(QAbstractButton *button, Form *form, Handler<Form> handler)
-{
-    onSignal(button, &QAbstractButton::clicked, form, [form, handler] { (form->*handler)(); });
-}
+void onClicked(QAbstractButton *button, std::function<void()> handler);
 // Each time the timer runs out.
-template <typename Form>
-void onTimeout(QTimer *timer, Form *form, Handler<Form> handler)
+void onTimeout(QTimer *timer, std::function<void()> handler);
+
+// Binds a window's own handlers, named by member pointer, with one of the bindings above: one
+// row a control, the handler called on `form`.
+//   platform::bindHandlers(this, platform::onClicked, {{Button1, &TForm3::Button1Click}, ...});
+template <typename Form, typename Control, typename... Args>
+void bindHandlers(Form *form, void (*bind)(Control *, std::function<void(Args...)>),
+                  std::initializer_list<std::pair<Control *, void (Form::*)(Args...)>> table)
 {
-    onSignal(timer, &QTimer::timeout, form, [form, handler] { (form->*handler)(); });
-}
-template <typename Form>
-void onMouseEnter(QWidget *widget, Form *form, Handler<Form> handler)
-{
-    onMouseEnter(widget, [form, handler] { (form->*handler)(); });
-}
-template <typename Form>
-void onMouseLeave(QWidget *widget, Form *form, Handler<Form> handler)
-{
-    onMouseLeave(widget, [form, handler] { (form->*handler)(); });
-}
-template <typename Form>
-void onMouseMove(QWidget *widget, Form *form, Handler<Form> handler)
-{
-    onMouseMove(widget, [form, handler] { (form->*handler)(); });
-}
-template <typename Form>
-void onMouseDown(QWidget *widget, Form *form, MouseHandler<Form> handler)
-{
-    onMouseDown(widget, [form, handler](QMouseEvent *event) { (form->*handler)(event); });
-}
-template <typename Form>
-void onContextPopup(QWidget *widget, Form *form, Handler<Form> handler)
-{
-    onContextPopup(widget, [form, handler] { (form->*handler)(); });
-}
-template <typename Form>
-void onUserChange(QComboBox *box, Form *form, Handler<Form> handler)
-{
-    onUserChange(box, [form, handler] { (form->*handler)(); });
+    for (const auto &[control, handler] : table)
+        bind(control, [form, handler](Args... args) { (form->*handler)(args...); });
 }
 
 } // namespace platform

@@ -16,8 +16,7 @@ class Registry
 public:
     Registry();
     ~Registry();
-    Registry(const Registry &) = delete;
-    Registry &operator=(const Registry &) = delete;
+    Q_DISABLE_COPY(Registry)
 
     // Opens `keyPath` ("Software\\Maker\\Product\\Data"), creating it when allowed. When the
     // store cannot be opened every value counts as absent and writes fail. The key is

@@ -51,13 +51,18 @@ char toAnsi(char16_t character)
 
 } // namespace
 
-QString decodeAnsi(QByteArrayView bytes)
+QString decodeSingleByte(QByteArrayView bytes, const std::array<char16_t, 256> &characters)
 {
     QString text(bytes.size(), Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
     for (const char byte : bytes)
-        *out++ = toUnicode[static_cast<unsigned char>(byte)];
+        *out++ = characters[static_cast<unsigned char>(byte)];
     return text;
+}
+
+QString decodeAnsi(QByteArrayView bytes)
+{
+    return decodeSingleByte(bytes, toUnicode);
 }
 
 QByteArray encodeAnsi(QStringView text)

@@ -9,20 +9,22 @@
 
 void TForm2::bindPreviewEvents()
 {
-    platform::onClicked(Button3, this, &TForm2::Button3Click);
+    platform::bindHandlers(this, platform::onClicked, {{Button3, &TForm2::Button3Click}});
 
-    platform::onClicked(Button16, this, &TForm2::Button16Click);
-    platform::onClicked(Button17, this, &TForm2::Button17Click);
-    platform::onClicked(Button18, this, &TForm2::Button18Click);
-    platform::onClicked(Button19, this, &TForm2::Button19Click);
+    platform::bindHandlers(this, platform::onClicked,
+                           {{Button16, &TForm2::Button16Click},
+                            {Button17, &TForm2::Button17Click},
+                            {Button18, &TForm2::Button18Click},
+                            {Button19, &TForm2::Button19Click}});
 
-    platform::onContextPopup(Image20, this, &TForm2::Image20ContextPopup);
-    platform::onContextPopup(Image21, this, &TForm2::Image21ContextPopup);
-    platform::onContextPopup(Image22, this, &TForm2::Image22ContextPopup);
-    platform::onContextPopup(Image23, this, &TForm2::Image23ContextPopup);
-    platform::onContextPopup(Image24, this, &TForm2::Image24ContextPopup);
-    platform::onContextPopup(Image25, this, &TForm2::Image25ContextPopup);
-    platform::onContextPopup(Image26, this, &TForm2::Image26ContextPopup);
+    platform::bindHandlers(this, platform::onContextPopup,
+                           {{Image20, &TForm2::Image20ContextPopup},
+                            {Image21, &TForm2::Image21ContextPopup},
+                            {Image22, &TForm2::Image22ContextPopup},
+                            {Image23, &TForm2::Image23ContextPopup},
+                            {Image24, &TForm2::Image24ContextPopup},
+                            {Image25, &TForm2::Image25ContextPopup},
+                            {Image26, &TForm2::Image26ContextPopup}});
     // Tab reaches these pictures and the context-menu key reloads them: show where the focus is.
     for (QWidget *picture : {Image20, Image21, Image22, Image23, Image24, Image25, Image26})
         platform::showFocusFrame(picture);
@@ -33,10 +35,11 @@ void TForm2::bindPreviewEvents()
 
 void TForm3::bindEvents()
 {
-    platform::onClicked(Button1, this, &TForm3::Button1Click);
-    platform::onClicked(Button2, this, &TForm3::Button2Click);
-    platform::onClicked(Button3, this, &TForm3::Button3Click);
-    platform::onMouseEnter(Button1, this, &TForm3::Button1MouseEnter);
-    platform::onMouseEnter(Button2, this, &TForm3::Button2MouseEnter);
-    platform::onMouseEnter(Button3, this, &TForm3::Button3MouseEnter);
+    platform::bindHandlers(
+        this, platform::onClicked,
+        {{Button1, &TForm3::Button1Click}, {Button2, &TForm3::Button2Click}, {Button3, &TForm3::Button3Click}});
+    platform::bindHandlers(this, platform::onMouseEnter,
+                           {{Button1, &TForm3::Button1MouseEnter},
+                            {Button2, &TForm3::Button2MouseEnter},
+                            {Button3, &TForm3::Button3MouseEnter}});
 }

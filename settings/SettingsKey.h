@@ -11,8 +11,7 @@ class SettingsKey
 public:
     SettingsKey();
     ~SettingsKey();
-    SettingsKey(const SettingsKey &) = delete;
-    SettingsKey &operator=(const SettingsKey &) = delete;
+    Q_DISABLE_COPY(SettingsKey)
 
     bool exists(const QString &name) const { return m_registry.valueExists(name); }
     QString read(const QString &name) const { return m_registry.readString(name); }

@@ -87,11 +87,7 @@ bool wordIsNonsense(QStringView word)
 
 QString decodeDos(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (const char byte : bytes)
-        *out++ = dosTable[static_cast<unsigned char>(byte)];
-    return text;
+    return platform::decodeSingleByte(bytes, dosTable);
 }
 
 bool encodeDos(QStringView text, QByteArray &bytes)

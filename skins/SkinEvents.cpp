@@ -5,8 +5,8 @@
 
 void TForm2::bindSkinEvents()
 {
-    platform::onClicked(Button1, this, &TForm2::Button1Click);
-    platform::onClicked(Button2, this, &TForm2::Button2Click);
-    platform::onUserChange(ComboBox1, this, &TForm2::ComboBox1Change);
+    platform::bindHandlers(this, platform::onClicked,
+                           {{Button1, &TForm2::Button1Click}, {Button2, &TForm2::Button2Click}});
+    platform::bindHandlers(this, platform::onUserChange, {{ComboBox1, &TForm2::ComboBox1Change}});
     bindSkinActions();
 }
