@@ -29,5 +29,5 @@ void TForm4::bindEvents()
     platform::bindHandlers(this, platform::onMouseMove, {{Label1, &TForm4::Label1MouseMove}});
     platform::bindHandlers(this, platform::onMouseLeave, {{Label1, &TForm4::Label1MouseLeave}});
     Label1->installEventFilter(this); // a label has no click of its own
-    platform::onSignal(Label1, &platform::LinkLabel::pressed, this, [this] { Label1Click(); }); // Space
+    platform::onSignal(Label1, &platform::LinkLabel::pressed, this, &TForm4::Label1Click); // Space
 }

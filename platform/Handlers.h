@@ -40,4 +40,12 @@ QMetaObject::Connection onSignal(Sender *sender, Signal signal, QObject *context
     return QObject::connect(sender, signal, context, std::move(slot));
 }
 
+// The same for a window's own handler, named by member pointer:
+//   platform::onSignal(action, &QAction::triggered, this, &TForm2::AddSkinFromArchive);
+template <typename Sender, typename Signal, typename Form>
+QMetaObject::Connection onSignal(Sender *sender, Signal signal, Form *form, void (Form::*handler)())
+{
+    return onSignal(sender, signal, form, [form, handler] { (form->*handler)(); });
+}
+
 } // namespace platform

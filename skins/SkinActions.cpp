@@ -126,11 +126,11 @@ void TForm2::showSkinListMenu(const QPoint &globalPos)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addSeparator();
     QAction *add = menu->addAction(QStringLiteral("Добавить скин из архива…"));
-    platform::onSignal(add, &QAction::triggered, this, [this] { AddSkinFromArchive(); });
+    platform::onSignal(add, &QAction::triggered, this, &TForm2::AddSkinFromArchive);
     QAction *check = menu->addAction(QStringLiteral("Проверить скин"));
-    platform::onSignal(check, &QAction::triggered, this, [this] { CheckSkinPackage(); });
+    platform::onSignal(check, &QAction::triggered, this, &TForm2::CheckSkinPackage);
     QAction *undo = menu->addAction(QStringLiteral("Отменить последнюю установку"));
-    platform::onSignal(undo, &QAction::triggered, this, [this] { UndoLastInstallation(); });
+    platform::onSignal(undo, &QAction::triggered, this, &TForm2::UndoLastInstallation);
     menu->popup(globalPos);
 }
 
@@ -155,7 +155,7 @@ void TForm2::bindSkinActions()
         auto *menu = new QMenu(Button2);
         menu->setAttribute(Qt::WA_DeleteOnClose);
         QAction *undo = menu->addAction(QStringLiteral("Отменить последнюю установку"));
-        platform::onSignal(undo, &QAction::triggered, this, [this] { UndoLastInstallation(); });
+        platform::onSignal(undo, &QAction::triggered, this, &TForm2::UndoLastInstallation);
         menu->popup(Button2->mapToGlobal(pos));
     });
 
@@ -169,7 +169,7 @@ void TForm2::bindSkinActions()
 
     auto *open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
     open->setContext(Qt::WindowShortcut);
-    platform::onSignal(open, &QShortcut::activated, this, [this] { AddSkinFromArchive(); });
+    platform::onSignal(open, &QShortcut::activated, this, &TForm2::AddSkinFromArchive);
 
     auto *drops = new FileDrops(this);
     drops->watch(this);
