@@ -20,6 +20,15 @@ if $install; then
   bash scripts/deps.sh test
 fi
 
+# The sources as .clang-format writes them; checked once, before the ordinary build.
+if ! $sanitize; then
+  if command -v clang-format >/dev/null; then
+    bash scripts/format.sh --check
+  else
+    echo "format: clang-format is not installed; sources not checked"
+  fi
+fi
+
 dir=build-tests
 flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if $sanitize; then
