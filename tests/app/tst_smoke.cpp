@@ -3,6 +3,7 @@
 
 #include "platform/Registry.h"
 #include "settings/SettingsKey.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/X11Windows.h"
 
 #include <QDeadlineTimer>
@@ -98,7 +99,7 @@ void SmokeTest::startUpErrorBoxReadPastTheSplash()
 
     QTemporaryDir home;
     const QString root = home.path() + QStringLiteral("/QIP");
-    QVERIFY(QDir().mkpath(root + QStringLiteral("/Skins/Для установки через Lumeno")));
+    QVERIFY(QDir().mkpath(root + Staging));
     platform::Registry::setStoreFile(home.path() + QStringLiteral("/config/Veldrake/Lumeno.ini"));
     {
         SettingsKey key;

@@ -269,7 +269,7 @@ void CatalogueTest::stagingFolderLinkLoop()
 {
     const QString root = m_dir->path();
     QVERIFY(QDir().mkpath(root + QStringLiteral("/Skins")));
-    QVERIFY(QFile::link(QStringLiteral("Для установки через Lumeno"), stagingOf(root)));
+    QVERIFY(QFile::link(StagingName, stagingOf(root)));
     FillSkinCatalogue(m_box.get(), root, true);
     QCOMPARE(m_box->count(), 0);
 }
