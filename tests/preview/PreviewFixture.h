@@ -10,6 +10,7 @@
 #include "preview/Unit3.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "tests/support/BitmapFiles.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowSuite.h"
 
@@ -60,11 +61,7 @@ inline void chooseSkin(const QString &skin)
 
 inline QByteArray encoded(const QImage &image, const char *format = "BMP")
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
+    return bitmapFiles::encoded(image, format);
 }
 
 inline QImage filled(QSize size, QColor colour)

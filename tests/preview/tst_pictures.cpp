@@ -2,10 +2,9 @@
 // what it showed, and the program goes on.
 
 #include "tests/preview/PreviewFixture.h"
+#include "tests/support/BitmapFiles.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/WindowSuite.h"
-
-#include <QtEndian>
 
 using namespace previewFixture;
 
@@ -14,25 +13,7 @@ namespace {
 // A bitmap's file and info headers (40-byte info header) followed by `dataBytes` bytes.
 QByteArray bitmapHeader(qint32 width, qint32 height, quint16 bitsPerPixel, quint32 compression, int dataBytes)
 {
-    QByteArray bytes(54 + dataBytes, '\x40');
-    auto *b = reinterpret_cast<uchar *>(bytes.data());
-    b[0] = 'B';
-    b[1] = 'M';
-    qToLittleEndian<quint32>(bytes.size(), b + 2);
-    qToLittleEndian<quint32>(0, b + 6);
-    qToLittleEndian<quint32>(54, b + 10);
-    qToLittleEndian<quint32>(40, b + 14);
-    qToLittleEndian<qint32>(width, b + 18);
-    qToLittleEndian<qint32>(height, b + 22);
-    qToLittleEndian<quint16>(1, b + 26);
-    qToLittleEndian<quint16>(bitsPerPixel, b + 28);
-    qToLittleEndian<quint32>(compression, b + 30);
-    qToLittleEndian<quint32>(dataBytes, b + 34);
-    qToLittleEndian<qint32>(2835, b + 38);
-    qToLittleEndian<qint32>(2835, b + 42);
-    qToLittleEndian<quint32>(0, b + 46);
-    qToLittleEndian<quint32>(0, b + 50);
-    return bytes;
+    return bitmapFiles::headers(width, height, bitsPerPixel, compression, {}, dataBytes) + QByteArray(dataBytes, '\x40');
 }
 
 enum class Kind { Bytes, Folder };
