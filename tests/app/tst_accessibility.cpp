@@ -220,7 +220,7 @@ void AccessibilityTest::contextKeyReloadsAPicture()
     QVERIFY(Form2->Image22->hasFocus());
 
     // What the window system sends the focused control for the context-menu key.
-    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(5, 5), QPoint(5, 5));
     QApplication::sendEvent(QApplication::focusWidget(), &key);
     // No skin is chosen: the reload looks for the picture and reports it missing.
     QTRY_COMPARE(m_env->dialogs().texts(ScriptedDialogs::Box::Exception).size(), 1);

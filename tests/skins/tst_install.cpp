@@ -438,7 +438,7 @@ void InstallTest::hintTimerMayFireBehindTheBoxes()
         m_progress.append({Form2->GroupBox9->title(), Form2->ProgressBar1->value(), Form2->Label8->text(),
                            Form2->Image7->isVisibleTo(Form2), Form2->Timer2->isActive()});
         if (!std::exchange(waited, true))
-            QTest::qWaitFor([] { return !Form2->Timer2->isActive(); }, 10000);
+            (void)QTest::qWaitFor([] { return !Form2->Timer2->isActive(); }, 10000);
     });
 
     clickInstall();
