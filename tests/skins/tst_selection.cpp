@@ -9,8 +9,8 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
-#include <QWheelEvent>
 #include <QTextBlock>
+#include <QWheelEvent>
 #include <algorithm>
 #include <memory>
 
@@ -202,7 +202,8 @@ void SelectionTest::pickSameEntryAgain()
     pick(QStringLiteral("Ember.VX"));
 
     QCOMPARE(m_env->sounds(), QStringList(2, QStringLiteral("Data\\Sound\\Deployment.wav")));
-    QCOMPARE(Form2->Memo1->toPlainText(), descriptionOf(packageOf(m_root, QStringLiteral("Ember.VX")) + QStringLiteral("/desc.txt")));
+    QCOMPARE(Form2->Memo1->toPlainText(),
+             descriptionOf(packageOf(m_root, QStringLiteral("Ember.VX")) + QStringLiteral("/desc.txt")));
     QCOMPARE(m_env->dialogs().texts(), QStringList());
 }
 
@@ -225,7 +226,8 @@ void SelectionTest::typingRunsOncePerChange()
     }
     QCOMPARE(m_env->setting(SettingsValue::SkinName), QStringLiteral("Lagoon.VX"));
     QCOMPARE(memoLines(Form2->Memo2), record(QStringLiteral("Lagoon.VX")));
-    QCOMPARE(Form2->Memo1->toPlainText(), descriptionOf(packageOf(m_root, QStringLiteral("Lagoon.VX")) + QStringLiteral("/desc.txt")));
+    QCOMPARE(Form2->Memo1->toPlainText(),
+             descriptionOf(packageOf(m_root, QStringLiteral("Lagoon.VX")) + QStringLiteral("/desc.txt")));
     QCOMPARE(Form2->Label21->text(), QStringLiteral("Help/2"));
     QVERIFY(Form2->Button2->isEnabled());
 }
@@ -235,10 +237,14 @@ void SelectionTest::refusedNamesReadNothing_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("trap"); // where the name would lead, under the QIP root
 
-    QTest::newRow("dots only") << ".." << "Skins/desc.txt";
-    QTest::newRow("three dots") << "..." << "Skins/" + StagingName + "/.../desc.txt";
-    QTest::newRow("slash") << "Aurora.VX/Extras" << "Skins/" + StagingName + "/Aurora.VX/Extras/desc.txt";
-    QTest::newRow("backslashes up") << "..\\..\\x.VX" << "x.VX/desc.txt";
+    QTest::newRow("dots only") << ".."
+                               << "Skins/desc.txt";
+    QTest::newRow("three dots") << "..."
+                                << "Skins/" + StagingName + "/.../desc.txt";
+    QTest::newRow("slash") << "Aurora.VX/Extras"
+                           << "Skins/" + StagingName + "/Aurora.VX/Extras/desc.txt";
+    QTest::newRow("backslashes up") << "..\\..\\x.VX"
+                                    << "x.VX/desc.txt";
 }
 
 void SelectionTest::refusedNamesReadNothing()
@@ -271,7 +277,8 @@ void SelectionTest::hugeOrBinaryDescription_data()
     QTest::addColumn<int>("lines"); // lines the description shows
 
     QByteArray text;
-    const QByteArray line = QStringEncoder("windows-1251").encode(QStringLiteral("Строка описания скина, длинная и однообразная.\r\n"));
+    const QByteArray line
+        = QStringEncoder("windows-1251").encode(QStringLiteral("Строка описания скина, длинная и однообразная.\r\n"));
     text.reserve(100 * 1024 * 1024 + line.size());
     while (text.size() < 100 * 1024 * 1024)
         text += line;
@@ -304,15 +311,16 @@ void SelectionTest::hugeOrBinaryDescription()
     // The window still paints and answers once the description is in.
     QVERIFY(!Form2->grab().isNull());
     pick(QStringLiteral("Aurora.VX"));
-    QCOMPARE(Form2->Memo1->toPlainText(), descriptionOf(packageOf(m_root, QStringLiteral("Aurora.VX")) + QStringLiteral("/desc.txt")));
+    QCOMPARE(Form2->Memo1->toPlainText(),
+             descriptionOf(packageOf(m_root, QStringLiteral("Aurora.VX")) + QStringLiteral("/desc.txt")));
 }
 
 void SelectionTest::keyboardAndWheelAfterFilling_data()
 {
-    QTest::addColumn<QString>("filledBy");  // "start-up" (stored root) or "Задать"
-    QTest::addColumn<bool>("onePackage");   // the staging folder holds Lagoon.VX only
-    QTest::addColumn<QString>("gesture");   // "Down", "Up", "wheel down", "wheel up"
-    QTest::addColumn<int>("picked");        // the entry picked, -1 for none
+    QTest::addColumn<QString>("filledBy"); // "start-up" (stored root) or "Задать"
+    QTest::addColumn<bool>("onePackage"); // the staging folder holds Lagoon.VX only
+    QTest::addColumn<QString>("gesture"); // "Down", "Up", "wheel down", "wheel up"
+    QTest::addColumn<int>("picked"); // the entry picked, -1 for none
 
     QTest::newRow("start-up, Down picks the first") << "start-up" << false << "Down" << 0;
     QTest::newRow("Задать, Down picks the first") << "Задать" << false << "Down" << 0;
@@ -333,7 +341,7 @@ void SelectionTest::keyboardAndWheelAfterFilling()
     QFETCH(QString, gesture);
     QFETCH(int, picked);
     if (onePackage) {
-        for (const QString &other : {"Aurora.VX", "Broken.VX", "Ember.VX"})
+        for (const char *other : {"Aurora.VX", "Broken.VX", "Ember.VX"})
             QVERIFY(QDir(packageOf(m_root, other)).removeRecursively());
     }
     if (filledBy == QLatin1String("start-up")) {
@@ -375,8 +383,9 @@ void SelectionTest::keyboardAndWheelAfterFilling()
     // The selection ran: stored, recorded and described.
     QCOMPARE(m_env->setting(SettingsValue::SkinName), skin);
     QCOMPARE(memoLines(Form2->Memo2), record(skin));
-    QCOMPARE(Form2->Memo1->toPlainText(), skin == QLatin1String("Broken.VX") ? QString()
-                                                                              : descriptionOf(packageOf(m_root, skin) + QStringLiteral("/desc.txt")));
+    QCOMPARE(Form2->Memo1->toPlainText(),
+             skin == QLatin1String("Broken.VX") ? QString()
+                                                : descriptionOf(packageOf(m_root, skin) + QStringLiteral("/desc.txt")));
 }
 
 QTEST_MAIN(SelectionTest)
