@@ -2,10 +2,10 @@
 
 #include "app/Unit1.h"
 #include "app/Unit2.h"
-#include "platform/ImageBox.h"
 #include "guidance/Unit4.h"
-#include "preview/Unit3.h"
 #include "platform/Accessibility.h"
+#include "platform/ImageBox.h"
+#include "preview/Unit3.h"
 #include "resources/BuiltInPicture.h"
 
 #include <QApplication>

@@ -4,7 +4,9 @@
 
 class QLabel;
 class QTimer;
-namespace platform { class ImageBox; }
+namespace platform {
+class ImageBox;
+}
 
 // The splash window: a borderless banner shown first. It is the application's main window:
 // it stays, hidden, after handing over to Form2, and closing it ends the program.

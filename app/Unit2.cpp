@@ -10,8 +10,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabBar>
-#include <QToolButton>
 #include <QTimer>
+#include <QToolButton>
 
 TForm2 *Form2 = nullptr;
 

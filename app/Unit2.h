@@ -106,13 +106,13 @@ protected:
 
 private:
     // Each folder binds the events of its own handlers.
-    void bindPageEvents();     // app/
-    void bindSkinEvents();     // skins/
-    void bindSkinActions();    // skins/: the catalogue's menu, the window's keys and drops
+    void bindPageEvents(); // app/
+    void bindSkinEvents(); // skins/
+    void bindSkinActions(); // skins/: the catalogue's menu, the window's keys and drops
     void showSkinListMenu(const QPoint &globalPos);
-    void bindPreviewEvents();  // preview/
+    void bindPreviewEvents(); // preview/
     void bindGuidanceEvents(); // guidance/: hints, tips, settings page
-    void bindHelpEvents();     // guidance/: help and About
+    void bindHelpEvents(); // guidance/: help and About
 };
 
 extern TForm2 *Form2;

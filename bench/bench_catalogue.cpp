@@ -61,7 +61,8 @@ std::vector<double> measure(const std::vector<std::function<void()>> &commands, 
             const auto start = std::chrono::steady_clock::now();
             commands[i]();
             if (run > 0)
-                times[i].push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+                times[i].push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         }
     std::vector<double> medians;
     for (std::vector<double> &t : times) {
@@ -92,21 +93,20 @@ int main(int argc, char *argv[])
     QComboBox box;
     box.setEditable(true);
     box.setEditText(QStringLiteral("Skin 1.VX"));
-    const std::vector<double> ms = measure(
-        {[&] { FillSkinCatalogue(&box, root.path(), true); },
-         [&] { bareRead(folder, false); },
-         [&] { bareRead(folder, true); },
-         [&] { platform::findEntries(SkinPath::packageMask(root.path())); },
-         [&] {
-             box.clear();
-             box.addItems(names);
-         }},
-        runs);
+    const std::vector<double> ms
+        = measure({[&] { FillSkinCatalogue(&box, root.path(), true); }, [&] { bareRead(folder, false); },
+                   [&] { bareRead(folder, true); }, [&] { platform::findEntries(SkinPath::packageMask(root.path())); },
+                   [&] {
+                       box.clear();
+                       box.addItems(names);
+                   }},
+                  runs);
 
     std::printf("%d packages, median of %d runs taking turns\n", box.count(), runs);
     std::printf("FillSkinCatalogue:                        %8.2f ms\n", ms[0]);
     std::printf("bare read, name match only:               %8.2f ms   ratio %.2f\n", ms[1], ms[0] / ms[1]);
-    std::printf("bare read, name match and hidden mark:    %8.2f ms   ratio %.2f   (goal <= 2)\n", ms[2], ms[0] / ms[2]);
+    std::printf("bare read, name match and hidden mark:    %8.2f ms   ratio %.2f   (goal <= 2)\n", ms[2],
+                ms[0] / ms[2]);
     std::printf("  the directory search alone:             %8.2f ms\n", ms[3]);
     std::printf("  clearing and filling the list alone:    %8.2f ms\n", ms[4]);
     return 0;

@@ -28,7 +28,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 using namespace benchRun;
 
 namespace {
@@ -160,8 +159,8 @@ int main(int argc, char **argv)
                 return 1;
             }
             std::printf("%-13s %-12s %9.1f %9.1f %6.2f   %9.1f %9.1f   %9.1f %9.1f\n", set.label,
-                        holdsFiles ? "holds files" : "empty", cpTime.wall, ours.wall, ours.wall / cpTime.wall, cpTime.cpu,
-                        ours.cpu, inProcess.wall, inProcess.cpu);
+                        holdsFiles ? "holds files" : "empty", cpTime.wall, ours.wall, ours.wall / cpTime.wall,
+                        cpTime.cpu, ours.cpu, inProcess.wall, inProcess.cpu);
             std::fflush(stdout);
         }
         empty(destination);

@@ -79,8 +79,10 @@ QByteArray description(const std::string &shape, qint64 size)
         random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), bytes.size() / 4);
         return bytes;
     }
-    const QByteArray line = QStringEncoder("windows-1251").encode(
-        shape == "text" ? QStringLiteral("Строка описания скина, длинная и однообразная.\r\n") : QStringLiteral("Описание "));
+    const QByteArray line
+        = QStringEncoder("windows-1251")
+              .encode(shape == "text" ? QStringLiteral("Строка описания скина, длинная и однообразная.\r\n")
+                                      : QStringLiteral("Описание "));
     while (bytes.size() + line.size() <= size)
         bytes += line;
     return bytes;
@@ -198,11 +200,12 @@ int main(int argc, char **argv)
             const qint64 size = qint64(mib) * 1024 * 1024;
             const Run run = runChild(argv[0], shape, size);
             if (!run.ok) {
-                std::printf("%-16s %9d   failed (wall %.0f ms, peak %.1f MiB)\n", shape, mib, run.wallMs, run.peakKiB / 1024.0);
+                std::printf("%-16s %9d   failed (wall %.0f ms, peak %.1f MiB)\n", shape, mib, run.wallMs,
+                            run.peakKiB / 1024.0);
                 continue;
             }
-            std::printf("%-16s %9d %8ld %12.1f %9.1f %14.1f %12.2fx\n", shape, mib, run.lines, run.choiceMs, run.paintMs,
-                        run.peakKiB / 1024.0, (run.peakKiB - empty.peakKiB) / 1024.0 / mib);
+            std::printf("%-16s %9d %8ld %12.1f %9.1f %14.1f %12.2fx\n", shape, mib, run.lines, run.choiceMs,
+                        run.paintMs, run.peakKiB / 1024.0, (run.peakKiB - empty.peakKiB) / 1024.0 / mib);
             std::fflush(stdout);
         }
     }

@@ -18,9 +18,9 @@
 #include <fnmatch.h>
 #include <functional>
 #include <string>
-#include <utility>
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -67,7 +67,8 @@ std::vector<std::pair<double, size_t>> measure(const std::vector<std::function<s
             const auto start = std::chrono::steady_clock::now();
             found[i] = searches[i]();
             if (run > 0)
-                times[i].push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+                times[i].push_back(
+                    std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
     }
     std::vector<std::pair<double, size_t>> medians;
@@ -82,7 +83,9 @@ void makeEntries(const QString &folder, int count, int packages)
 {
     for (int i = 0; i < count; ++i) {
         const bool package = i % (count / packages) == 0;
-        const QString name = QStringLiteral("%1/skin%2.%3").arg(folder).arg(i, 5, 10, QLatin1Char('0'))
+        const QString name = QStringLiteral("%1/skin%2.%3")
+                                 .arg(folder)
+                                 .arg(i, 5, 10, QLatin1Char('0'))
                                  .arg(package ? QStringLiteral("VX") : QStringLiteral("bmp"));
         if (i % 2)
             QDir().mkdir(name);
@@ -102,8 +105,8 @@ int main(int argc, char **argv)
         return 1;
     std::printf("10,000 entries (half folders, half files) in %s, median of %d searches, warm cache\n\n",
                 qPrintable(work.path()), runs);
-    std::printf("%-22s %9s %16s %11s %22s %7s\n", "folder", "matches", "findEntries us", "bare us", "bare + attribute us",
-                "ratio");
+    std::printf("%-22s %9s %16s %11s %22s %7s\n", "folder", "matches", "findEntries us", "bare us",
+                "bare + attribute us", "ratio");
 
     struct Case
     {

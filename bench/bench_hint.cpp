@@ -16,8 +16,7 @@ namespace {
 
 constexpr int Runs = 2000;
 
-template <typename Work>
-double medianUs(Work work)
+template <typename Work> double medianUs(Work work)
 {
     std::vector<double> times;
     times.reserve(Runs);

@@ -14,8 +14,8 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTest>
@@ -114,10 +114,9 @@ int main(int argc, char *argv[])
         Form2->openPage(Form2->TabSheet3); // laid out, so its size can be shown
         QCoreApplication::processEvents();
 
-        std::printf("%d x %d 24-bit BMP (%.1f MB) into the contact list (%d x %d), click to painted (%s)\n", Side,
-                    Side,
-                    double(QFileInfo(picture).size()) / 1e6,
-                    Form2->Image10->width(), Form2->Image10->height(), qPrintable(QGuiApplication::platformName()));
+        std::printf("%d x %d 24-bit BMP (%.1f MB) into the contact list (%d x %d), click to painted (%s)\n", Side, Side,
+                    double(QFileInfo(picture).size()) / 1e6, Form2->Image10->width(), Form2->Image10->height(),
+                    qPrintable(QGuiApplication::platformName()));
         const bool painted = measure("natural", runs) && (Form2->Button16->click(), measure("stretched", runs));
         if (!painted) {
             const auto &boxes = env.dialogs().boxes();

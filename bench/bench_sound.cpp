@@ -27,7 +27,8 @@ constexpr auto Gap = std::chrono::milliseconds(900); // longer than the longest 
 
 long long nowNs()
 {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 SteadyTime fromNs(long long ns)
@@ -71,7 +72,8 @@ Heard heard(const SinkRecorder &recorder, const std::vector<int16_t> &samples, S
     const size_t from = recorder.indexAt(call - std::chrono::milliseconds(50));
     const size_t to = recorder.indexAt(call + Gap);
     const size_t first = Loudness::firstLoud(samples, from, to);
-    const double onset = first < to ? std::chrono::duration<double, std::milli>(recorder.timeOf(first) - call).count() : -1;
+    const double onset
+        = first < to ? std::chrono::duration<double, std::milli>(recorder.timeOf(first) - call).count() : -1;
     return {Loudness::loudSeconds(samples, from, to), std::max(0.0, onset)};
 }
 
@@ -98,8 +100,7 @@ std::vector<SteadyTime> runPaplay(const QString &file, int repeats)
     return calls;
 }
 
-template <typename T>
-T median(std::vector<T> values)
+template <typename T> T median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -150,8 +151,9 @@ int main(int argc, char **argv)
                     first.onsetMs, *std::min_element(laterLoud.begin(), laterLoud.end()),
                     *std::max_element(laterOnset.begin(), laterOnset.end()));
     }
-    std::printf("loud: samples whose 5 ms around stand above -40 dBFS; paplay: median of %d; onset from the call (paplay: from"
-                " its start) to the first loud sample at the sink; goal: loud >= 90%% of paplay's, onset <= 30 ms\n",
-                repeats);
+    std::printf(
+        "loud: samples whose 5 ms around stand above -40 dBFS; paplay: median of %d; onset from the call (paplay: from"
+        " its start) to the first loud sample at the sink; goal: loud >= 90%% of paplay's, onset <= 30 ms\n",
+        repeats);
     return 0;
 }

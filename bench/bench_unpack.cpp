@@ -31,7 +31,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-
 using namespace benchRun;
 
 namespace {
@@ -52,7 +51,8 @@ bool makeArchive(const QString &path)
         for (qsizetype b = RandomPart; b < FileSize; ++b)
             bytes[b] = char('a' + (b + i) % 23);
         archive_entry *entry = archive_entry_new();
-        const QByteArray name = QStringLiteral("Bench/%1/skin%2.bmp").arg(i % 20).arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+        const QByteArray name
+            = QStringLiteral("Bench/%1/skin%2.bmp").arg(i % 20).arg(i, 5, 10, QLatin1Char('0')).toUtf8();
         archive_entry_copy_pathname(entry, name.constData());
         archive_entry_set_filetype(entry, AE_IFREG);
         archive_entry_set_perm(entry, 0644);
@@ -96,8 +96,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot make the archive in %s\n", qPrintable(base));
         return 1;
     }
-    std::printf("archive: %d files, %.1f MB packed, %.1f MB unpacked\n", Files,
-                QFileInfo(archive).size() / 1e6, Files * FileSize / 1e6);
+    std::printf("archive: %d files, %.1f MB packed, %.1f MB unpacked\n", Files, QFileInfo(archive).size() / 1e6,
+                Files * FileSize / 1e6);
 
     const QByteArray self = QFile::encodeName(QFileInfo(QString::fromLocal8Bit(argv[0])).absoluteFilePath());
     QList<double> ours, tar, oursCpu, tarCpu;

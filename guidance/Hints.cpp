@@ -65,8 +65,9 @@ void TForm2::Memo1MouseMove()
 
 void TForm2::CheckBox1MouseMove()
 {
-    showControlHint(this, QStringLiteral("Программа может устанавливать скины так, что бы после установки, они "
-                                         "прописывали себя текущими скинами программы QIP. Изменять в настройках."));
+    showControlHint(this,
+                    QStringLiteral("Программа может устанавливать скины так, что бы после установки, они "
+                                   "прописывали себя текущими скинами программы QIP. Изменять в настройках."));
 }
 
 void TForm2::Label21MouseMove()

@@ -52,7 +52,8 @@ TForm4::TForm4(QWidget *parent)
 
     // A press belongs to the control under the mouse alone, never also to the panel beneath
     // it: so the link, which has no press handler, does not start a drag.
-    for (QWidget *item : std::initializer_list<QWidget *>{ProgramIcon, ProductName, Version, Copyright, Comments, Label1})
+    for (QWidget *item :
+         std::initializer_list<QWidget *>{ProgramIcon, ProductName, Version, Copyright, Comments, Label1})
         item->setAttribute(Qt::WA_NoMousePropagation);
 
     // OK has the focus when the box first shows; Tab goes on to the site link.
@@ -71,13 +72,34 @@ void TForm4::OKButtonMouseEnter()
     playCue(DataPath::Deployment);
 }
 
-void TForm4::Shape1MouseDown(QMouseEvent *event) { dragWindow(event); }
-void TForm4::Panel1MouseDown(QMouseEvent *event) { dragWindow(event); }
-void TForm4::ProgramIconMouseDown(QMouseEvent *event) { dragWindow(event); }
-void TForm4::ProductNameMouseDown(QMouseEvent *event) { dragWindow(event); }
-void TForm4::VersionMouseDown(QMouseEvent *event) { dragWindow(event); }
-void TForm4::CopyrightMouseDown(QMouseEvent *event) { dragWindow(event); }
-void TForm4::CommentsMouseDown(QMouseEvent *event) { dragWindow(event); }
+void TForm4::Shape1MouseDown(QMouseEvent *event)
+{
+    dragWindow(event);
+}
+void TForm4::Panel1MouseDown(QMouseEvent *event)
+{
+    dragWindow(event);
+}
+void TForm4::ProgramIconMouseDown(QMouseEvent *event)
+{
+    dragWindow(event);
+}
+void TForm4::ProductNameMouseDown(QMouseEvent *event)
+{
+    dragWindow(event);
+}
+void TForm4::VersionMouseDown(QMouseEvent *event)
+{
+    dragWindow(event);
+}
+void TForm4::CopyrightMouseDown(QMouseEvent *event)
+{
+    dragWindow(event);
+}
+void TForm4::CommentsMouseDown(QMouseEvent *event)
+{
+    dragWindow(event);
+}
 
 void TForm4::Label1MouseEnter()
 {

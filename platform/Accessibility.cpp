@@ -19,9 +19,10 @@ class PictureAccessible final : public QAccessibleWidget
 public:
     explicit PictureAccessible(QWidget *picture)
         : QAccessibleWidget(picture, isDecorative(picture) ? QAccessible::Whitespace : QAccessible::Graphic)
-    { }
+    {
+    }
 
-    QStringList actionNames() const override { return reachable() ? QStringList { showMenuAction() } : QStringList(); }
+    QStringList actionNames() const override { return reachable() ? QStringList{showMenuAction()} : QStringList(); }
 
     void doAction(const QString &action) override
     {

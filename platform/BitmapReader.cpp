@@ -86,8 +86,9 @@ QImage newTrueColourImage(int width, int height)
         const qsizetype rounded = (bytes + HugePage - 1) / HugePage * HugePage;
         if (void *memory = std::aligned_alloc(HugePage, size_t(rounded))) {
             ::madvise(memory, size_t(rounded), MADV_HUGEPAGE);
-            return QImage(static_cast<uchar *>(memory), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
-                          [](void *owned) { std::free(owned); }, memory);
+            return QImage(
+                static_cast<uchar *>(memory), width, height, qsizetype(width) * 4, QImage::Format_RGB32,
+                [](void *owned) { std::free(owned); }, memory);
         }
     }
 #endif
@@ -112,8 +113,9 @@ QImage readTrueColour(QIODevice &device, const BitmapHeader &header)
         const int rows = qMin(blockRows, height - first);
         if (device.read(block.data(), rows * rowBytes) != rows * rowBytes)
             return {};
-        const QImage part = QImage(reinterpret_cast<const uchar *>(block.constData()), width, rows,
-                                   qsizetype(rowBytes), QImage::Format_BGR888).convertToFormat(QImage::Format_RGB32);
+        const QImage part = QImage(reinterpret_cast<const uchar *>(block.constData()), width, rows, qsizetype(rowBytes),
+                                   QImage::Format_BGR888)
+                                .convertToFormat(QImage::Format_RGB32);
         for (int row = 0; row < rows; ++row) {
             const int stored = first + row; // rows are stored bottom first unless the height is negative
             const int target = header.height > 0 ? height - 1 - stored : stored;

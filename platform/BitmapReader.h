@@ -39,7 +39,8 @@ public:
 private:
     explicit PictureClaim(qint64 bytes)
         : m_bytes(bytes)
-    {}
+    {
+    }
 
     qint64 m_bytes;
 };
@@ -47,8 +48,8 @@ private:
 // A bitmap read from a device, or why it was refused.
 struct BitmapRead
 {
-    QImage image;                        // null when refused
-    QString refusal;                     // why, when refused
+    QImage image; // null when refused
+    QString refusal; // why, when refused
     std::shared_ptr<PictureClaim> claim; // the read's share of the memory for pictures
 };
 

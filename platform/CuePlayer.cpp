@@ -30,7 +30,10 @@ struct Request
 class Worker
 {
 public:
-    Worker() : m_thread([this] { run(); }) {}
+    Worker()
+        : m_thread([this] { run(); })
+    {
+    }
 
     void ask(Request request)
     {
@@ -70,7 +73,7 @@ QByteArray soundName(const QString &file)
 {
     const QFileInfo info(file);
     const QByteArray key = QFile::encodeName(file) + '\n' + QByteArray::number(info.size()) + '\n'
-                           + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
+        + QByteArray::number(info.lastModified().toMSecsSinceEpoch());
     return "lumeno-" + QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex();
 }
 
@@ -104,8 +107,8 @@ bool Worker::play(const QString &file)
     if (!m_context) {
         if (ca_context_create(&m_context) != CA_SUCCESS)
             return true; // no sound library at work: silence, as with no device
-        ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME,
-                                qPrintable(QCoreApplication::applicationName()), nullptr);
+        ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, qPrintable(QCoreApplication::applicationName()),
+                                nullptr);
     }
     ca_context_cancel(m_context, CueId);
     if (file.isEmpty())

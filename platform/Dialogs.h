@@ -47,7 +47,8 @@ public:
     virtual void exception(const QString &title, const QString &message) = 0;
     virtual bool selectDirectory(const QString &caption, const QString &nativeStartFolder, QString &folder) = 0;
     virtual bool openFile(const QString &caption, const QString &nativeStartFolder, const QString &filter,
-                          QString &file) = 0;
+                          QString &file)
+        = 0;
     virtual int question(const QString &title, const QString &text, const QStringList &buttons) = 0;
     virtual void report(const QString &title, const QString &text) = 0;
 };

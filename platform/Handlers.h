@@ -11,8 +11,7 @@ void showEscapedError(std::exception_ptr error);
 
 // Runs one event handler. An error leaving it is shown and the program goes on:
 // nothing may unwind through Qt's frames, which are built without exception support.
-template <typename Handler>
-void runHandler(Handler &&handler) noexcept
+template <typename Handler> void runHandler(Handler &&handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
@@ -27,8 +26,8 @@ template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection onSignal(Sender *sender, Signal signal, QObject *context, Handler handler)
 {
     // Constrained, so that Qt's count of the arguments a slot takes stops at the handler's.
-    auto slot = [handler](auto &&...args)
-        requires(std::is_invocable_v<const Handler &, decltype(args)...> || std::is_invocable_v<const Handler &>)
+    auto slot = [handler](auto &&...args) requires(
+        std::is_invocable_v<const Handler &, decltype(args)...> || std::is_invocable_v<const Handler &>)
     {
         runHandler([&] {
             if constexpr (std::is_invocable_v<const Handler &, decltype(args)...>)

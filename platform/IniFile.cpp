@@ -28,8 +28,8 @@ QByteArrayView trimmed(QByteArrayView text)
 
 QByteArrayView unquoted(QByteArrayView value)
 {
-    const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'')
-                        && value.back() == value.front();
+    const bool quoted
+        = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front();
     return quoted ? value.sliced(1, value.size() - 2) : value;
 }
 
@@ -54,7 +54,7 @@ IniLine parseLine(QByteArrayView line)
         return {IniLine::Blank, {}, {}};
     if (text.front() == '[') {
         const qsizetype close = text.indexOf(']');
-        return close < 0 ? IniLine() : IniLine {IniLine::Section, trimmed(text.sliced(1, close - 1)), {}};
+        return close < 0 ? IniLine() : IniLine{IniLine::Section, trimmed(text.sliced(1, close - 1)), {}};
     }
     const qsizetype equals = text.indexOf('=');
     if (text.front() == ';' || equals < 0)
@@ -121,13 +121,18 @@ QByteArray withIniValue(QByteArrayView contents, QStringView section, QStringVie
     result.reserve(contents.size() + section.size() + key.size() + value.size() + 8);
     if (place.keyBegin >= 0) {
         // The key keeps its spelling and its line break.
-        return result.append(contents.first(place.keyBegin)).append(place.keyName).append('=')
-            .append(encodeAnsi(value)).append(contents.sliced(place.keyEnd));
+        return result.append(contents.first(place.keyBegin))
+            .append(place.keyName)
+            .append('=')
+            .append(encodeAnsi(value))
+            .append(contents.sliced(place.keyEnd));
     }
     const QByteArray keyLine = encodeAnsi(key) + '=' + encodeAnsi(value) + "\r\n";
     if (place.sectionFound) {
         const QByteArray separator = place.contentHasBreak ? QByteArray() : QByteArrayLiteral("\r\n");
-        return result.append(contents.first(place.afterContent)).append(separator).append(keyLine)
+        return result.append(contents.first(place.afterContent))
+            .append(separator)
+            .append(keyLine)
             .append(contents.sliced(place.afterContent));
     }
     result.append(contents);

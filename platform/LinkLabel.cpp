@@ -13,7 +13,8 @@ class LinkAccessible final : public QAccessibleWidget
 public:
     explicit LinkAccessible(LinkLabel *link)
         : QAccessibleWidget(link, QAccessible::Link)
-    { }
+    {
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -23,7 +24,7 @@ public:
         return text;
     }
 
-    QStringList actionNames() const override { return { pressAction() }; }
+    QStringList actionNames() const override { return {pressAction()}; }
 
     void doAction(const QString &action) override
     {

@@ -186,7 +186,8 @@ void mapWindowsFolder(const QString &windowsFolder, std::function<QString()> nat
 {
     const ProgramPath folder = parse(windowsFolder);
     for (MappedFolder &mapped : mappedFolders()) {
-        if (mapped.windowsFolder.components.size() == folder.components.size() && startsWithFolder(folder, mapped.windowsFolder)) {
+        if (mapped.windowsFolder.components.size() == folder.components.size()
+            && startsWithFolder(folder, mapped.windowsFolder)) {
             mapped.nativeFolder = std::move(nativeFolder);
             return;
         }
@@ -210,7 +211,8 @@ QString nativePath(const QString &programPath)
     switch (path.kind) {
     case ProgramPath::Drive:
         // Wine names its drives in lower case: dosdevices/c:, dosdevices/d:.
-        return resolveComponents(winePrefix() + QStringLiteral("/dosdevices/") + path.drive + QLatin1Char(':'), path.components);
+        return resolveComponents(winePrefix() + QStringLiteral("/dosdevices/") + path.drive + QLatin1Char(':'),
+                                 path.components);
     case ProgramPath::Absolute:
         return resolveComponents(QStringLiteral("/"), path.components);
     case ProgramPath::Relative:

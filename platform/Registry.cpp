@@ -51,9 +51,8 @@ bool isWholeIniText(const QByteArray &text, qsizetype valueCount)
     if (!text.endsWith('\n'))
         return false;
     const QList<QByteArray> lines = text.split('\n');
-    const auto valueLines = std::count_if(lines.begin(), lines.end(), [](const QByteArray &line) {
-        return !line.isEmpty() && !line.startsWith('[');
-    });
+    const auto valueLines = std::count_if(
+        lines.begin(), lines.end(), [](const QByteArray &line) { return !line.isEmpty() && !line.startsWith('['); });
     return valueLines == valueCount;
 }
 

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
 #include <cerrno>
 #include <dirent.h>
+#include <exception>
 #include <fcntl.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
@@ -68,7 +68,8 @@ std::vector<SourceFile> matchingFiles(Folder &folder, const QString &mask)
     const detail::WildcardMask wildcard(mask);
     std::vector<SourceFile> files;
     while (const dirent *entry = folder.next()) {
-        if (entry->d_type == DT_DIR || (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN))
+        if (entry->d_type == DT_DIR
+            || (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN))
             continue;
         if (isDotOrDotDot(entry->d_name))
             continue;
@@ -280,7 +281,8 @@ QList<PlannedCopy> planShellCopy(const QString &fromMask, const QStringList &des
     if (source.error())
         return {};
     const std::vector<SourceFile> files = matchingFiles(source, from.mask);
-    const QString folder = from.nativeFolder.endsWith(QLatin1Char('/')) ? from.nativeFolder : from.nativeFolder + QLatin1Char('/');
+    const QString folder
+        = from.nativeFolder.endsWith(QLatin1Char('/')) ? from.nativeFolder : from.nativeFolder + QLatin1Char('/');
     QList<PlannedCopy> plan;
     for (const Job &job : planJobs(files, DestinationNames(destinationNames))) {
         PlannedCopy planned{QFile::decodeName(job.target), {}};

@@ -23,7 +23,7 @@ constexpr std::array<char16_t, 64> upperPunctuation = {
 };
 
 constexpr char16_t firstLetter = 0x0410; // А, at 0xC0
-constexpr char16_t lastLetter = 0x044F;  // я, at 0xFF
+constexpr char16_t lastLetter = 0x044F; // я, at 0xFF
 
 constexpr std::array<char16_t, 256> makeToUnicode()
 {

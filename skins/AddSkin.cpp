@@ -88,8 +88,9 @@ QString stagingFolderOf(const QString &rootText)
     platform::createDir(folder);
     const QString native = platform::nativePath(folder);
     if (!QFileInfo(native).isDir())
-        throw platform::Error(QStringLiteral("Папка для установки скинов «") + folder
-                              + QStringLiteral("» не найдена и не может быть создана. Проверьте корневой каталог QIP'а."));
+        throw platform::Error(
+            QStringLiteral("Папка для установки скинов «") + folder
+            + QStringLiteral("» не найдена и не может быть создана. Проверьте корневой каталог QIP'а."));
     return native;
 }
 

@@ -43,15 +43,28 @@ bool isRussianOrNeighbourLetter(char16_t c)
     if (c >= 0x0410 && c <= 0x044F)
         return true;
     switch (c) {
-    case 0x0401: case 0x0451: case 0x0404: case 0x0454: case 0x0406: case 0x0456:
-    case 0x0407: case 0x0457: case 0x040E: case 0x045E: case 0x0490: case 0x0491:
+    case 0x0401:
+    case 0x0451:
+    case 0x0404:
+    case 0x0454:
+    case 0x0406:
+    case 0x0456:
+    case 0x0407:
+    case 0x0457:
+    case 0x040E:
+    case 0x045E:
+    case 0x0490:
+    case 0x0491:
         return true;
     default:
         return false;
     }
 }
 
-bool isCyrillic(char16_t c) { return c >= 0x0400 && c <= 0x04FF; }
+bool isCyrillic(char16_t c)
+{
+    return c >= 0x0400 && c <= 0x04FF;
+}
 
 bool isVowel(char16_t lower)
 {

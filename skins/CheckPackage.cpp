@@ -50,8 +50,8 @@ void TForm2::CheckSkinPackage()
     // The pictures the preview pages read, and the controls that show them, as they are now.
     const QList<PreviewPicture> pictures{
         {QStringLiteral("clbg.bmp"), {area(QStringLiteral("фон списка контактов"), Image10)}},
-        {QStringLiteral("msgbg.bmp"), {area(QStringLiteral("фон истории сообщений"), Image15),
-                                       area(QStringLiteral("фон поля ввода"), Image18)}},
+        {QStringLiteral("msgbg.bmp"),
+         {area(QStringLiteral("фон истории сообщений"), Image15), area(QStringLiteral("фон поля ввода"), Image18)}},
         {QStringLiteral("splash.bmp"), {area(QStringLiteral("окно заставки"), Image20)}},
         {QStringLiteral("fademsgt.bmp"), {area(QStringLiteral("заголовок уведомления о сообщении"), Image21)}},
         {QStringLiteral("fademsg.bmp"), {area(QStringLiteral("уведомление о сообщении"), Image22)}},
@@ -60,5 +60,6 @@ void TForm2::CheckSkinPackage()
         {QStringLiteral("fadesrvt.bmp"), {area(QStringLiteral("заголовок служебного уведомления"), Image25)}},
         {QStringLiteral("fadesrv.bmp"), {area(QStringLiteral("служебное уведомление"), Image26)}},
     };
-    platform::showReport(QStringLiteral("Проверка скина"), checkSkinPackage(Edit1->text(), ComboBox1->currentText(), pictures).text);
+    platform::showReport(QStringLiteral("Проверка скина"),
+                         checkSkinPackage(Edit1->text(), ComboBox1->currentText(), pictures).text);
 }

@@ -49,7 +49,8 @@ void recordForUndo(const QString &root, const QString &skin, const QPlainTextEdi
     // without a way back, as it always did.
     SettingsKey key;
     const bool activation = key.exists(SettingsValue::LoadSkinQIP);
-    InstallRecord::write(planInstallation(root, skin, activation ? std::optional(currentSkinRecord(memo, skin)) : std::nullopt));
+    InstallRecord::write(
+        planInstallation(root, skin, activation ? std::optional(currentSkinRecord(memo, skin)) : std::nullopt));
 }
 
 } // namespace
@@ -109,7 +110,8 @@ void TForm2::Button2Click()
     GroupBox9->setTitle(QStringLiteral("Завершение процесса установки"));
     ProgressBar1->setValue(100);
     copyAndReport(SkinPath::packageFile(root, skin, QStringLiteral("\\*.*")), skinFolder,
-                  QStringLiteral("Установка скина ") + skin + QStringLiteral(" прошла УСПЕШНО"), installationFailed(skin));
+                  QStringLiteral("Установка скина ") + skin + QStringLiteral(" прошла УСПЕШНО"),
+                  installationFailed(skin));
 
     showHintKeepingHeading(table.text(QStringLiteral("Help"), QStringLiteral("4")));
     GroupBox9->setTitle(QString());

@@ -3,8 +3,8 @@
 
 #include "skins/InstallUndo.h"
 
-#include "platform/ShellCopy.h"
 #include "platform/Paths.h"
+#include "platform/ShellCopy.h"
 #include "platform/TextCodec.h"
 #include "settings/DataPaths.h"
 #include "skins/SkinPaths.h"
@@ -46,7 +46,8 @@ QByteArray configBytes(const QStringList &lines)
 
 } // namespace
 
-InstallRecord::Plan planInstallation(const QString &root, const QString &skin, const std::optional<QStringList> &configLines)
+InstallRecord::Plan planInstallation(const QString &root, const QString &skin,
+                                     const std::optional<QStringList> &configLines)
 {
     InstallRecord::Plan plan;
     plan.skin = skin;

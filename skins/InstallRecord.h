@@ -17,8 +17,8 @@ struct FileState
 {
     enum Kind { Absent, File, Link, Folder };
     Kind kind = Absent;
-    QByteArray hash;       // File: checksum of the content
-    uint mode = 0;         // File: permission bits (not compared)
+    QByteArray hash; // File: checksum of the content
+    uint mode = 0; // File: permission bits (not compared)
     QByteArray linkTarget; // Link: where it points
 
     bool sameAs(const FileState &other) const;
@@ -36,8 +36,8 @@ struct FileEntry
     QString path;
     bool isConfig = false; // QIP's current.cfg rather than a file of the skin
     FileState before;
-    QString saved;         // the saved copy's name in the record, for a replaced file
-    QByteArray written;    // checksum of what the installation writes there
+    QString saved; // the saved copy's name in the record, for a replaced file
+    QByteArray written; // checksum of what the installation writes there
 };
 
 struct FolderEntry
@@ -59,8 +59,8 @@ struct Record
 struct PlannedWrite
 {
     QString target;
-    QString source;      // a file whose content is copied there...
-    QByteArray content;  // ...or these bytes, when `source` is empty
+    QString source; // a file whose content is copied there...
+    QByteArray content; // ...or these bytes, when `source` is empty
     bool isConfig = false;
 };
 

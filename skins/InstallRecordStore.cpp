@@ -114,8 +114,8 @@ QString nextRecordName(const QStringList &records)
 
 void removeLeftovers(const QString &store)
 {
-    const QStringList names = QDir(store).entryList({TemporaryPrefix + QLatin1Char('*')},
-                                                    QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList names
+        = QDir(store).entryList({TemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &name : names)
         QDir(store + QLatin1Char('/') + name).removeRecursively();
 }
@@ -154,8 +154,8 @@ bool write(const Plan &plan)
     if (store.isEmpty() || !QDir().mkpath(store))
         return false;
     removeLeftovers(store);
-    const QString temporary = store + QLatin1Char('/') + TemporaryPrefix
-        + QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QString temporary
+        = store + QLatin1Char('/') + TemporaryPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
     if (!QDir().mkdir(temporary))
         return false;
 

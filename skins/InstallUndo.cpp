@@ -33,8 +33,9 @@ struct Counts
 
 QString describe(const Record &record)
 {
-    return QStringLiteral("скин «%1», установлен %2").arg(record.skin, QLocale(QLocale::Russian).toString(
-        record.time.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm")));
+    return QStringLiteral("скин «%1», установлен %2")
+        .arg(record.skin,
+             QLocale(QLocale::Russian).toString(record.time.toLocalTime(), QStringLiteral("dd.MM.yyyy HH:mm")));
 }
 
 QString listed(const QStringList &paths)
@@ -73,7 +74,8 @@ QStringList addedSince(const Record &record)
     for (const FolderEntry &folder : record.folders) {
         if (folder.existed)
             continue;
-        const QStringList names = QDir(folder.path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QStringList names
+            = QDir(folder.path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QString &name : names) {
             const QString path = folder.path + QLatin1Char('/') + name;
             if (!own.contains(path))
@@ -88,7 +90,8 @@ bool putLinkBack(const QString &path, const QByteArray &target)
     const QByteArray native = QFile::encodeName(path);
     const QByteArray temporary = native + ".undo-link";
     ::unlink(temporary.constData());
-    return ::symlink(target.constData(), temporary.constData()) == 0 && ::rename(temporary.constData(), native.constData()) == 0;
+    return ::symlink(target.constData(), temporary.constData()) == 0
+        && ::rename(temporary.constData(), native.constData()) == 0;
 }
 
 bool putFileBack(const QString &folder, const FileEntry &entry)
@@ -127,7 +130,8 @@ void restoreFile(const QString &folder, const FileEntry &entry, Counts &counts)
     }
     const bool removed = entry.before.kind == FileState::Absent;
     if (entry.isConfig)
-        counts.config = removed ? QStringLiteral("удалён: до установки его не было") : QStringLiteral("возвращён прежний");
+        counts.config
+            = removed ? QStringLiteral("удалён: до установки его не было") : QStringLiteral("возвращён прежний");
     else if (removed)
         ++counts.removed;
     else
@@ -152,7 +156,8 @@ QString doneMessage(const Record &record, const Counts &counts)
     text += QStringLiteral("Возвращено прежних файлов: %1.\n").arg(counts.restored);
     text += QStringLiteral("Удалено файлов, добавленных установкой: %1.\n").arg(counts.removed);
     text += QStringLiteral("Удалено папок, созданных установкой: %1.\n").arg(counts.folders);
-    text += QStringLiteral("Файл current.cfg: %1.").arg(counts.config.isEmpty() ? QStringLiteral("не менялся") : counts.config);
+    text += QStringLiteral("Файл current.cfg: %1.")
+                .arg(counts.config.isEmpty() ? QStringLiteral("не менялся") : counts.config);
     return text;
 }
 
@@ -160,7 +165,8 @@ QString doneMessage(const Record &record, const Counts &counts)
 // leaves no half record behind: a hidden folder, removed by the next installation.
 void forget(const QString &folder)
 {
-    const QString hidden = QFileInfo(folder).absolutePath() + QStringLiteral("/.new-undone-") + QFileInfo(folder).fileName();
+    const QString hidden
+        = QFileInfo(folder).absolutePath() + QStringLiteral("/.new-undone-") + QFileInfo(folder).fileName();
     if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(hidden).constData()) == 0)
         QDir(hidden).removeRecursively();
     else
@@ -180,7 +186,8 @@ QString undoNewestInstallation()
     QString reason;
     if (!read(folder, &record, &reason))
         return QStringLiteral("Последнюю установку отменить нельзя: запись о ней повреждена (%1).\n"
-                              "Ничего не изменено.\n\nЗапись: %2").arg(reason, folder);
+                              "Ничего не изменено.\n\nЗапись: %2")
+            .arg(reason, folder);
 
     const QStringList changed = changedSince(record);
     if (!changed.isEmpty())

@@ -1,10 +1,10 @@
 #include "skins/PackageCheck.h"
 
-#include "platform/Error.h"
-#include "platform/ShellCopy.h"
 #include "platform/BitmapReader.h"
+#include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
+#include "platform/ShellCopy.h"
 #include "settings/DataPaths.h"
 #include "skins/SkinNameCheck.h"
 #include "skins/SkinPaths.h"
@@ -127,7 +127,8 @@ private:
             const QString path = SkinPath::packageFile(m_root, m_skin, QLatin1Char('\\') + picture.file);
             if (!QFileInfo::exists(platform::nativePath(path))) {
                 m_report << QStringLiteral("  %1 — нет в пакете: предпросмотр покажет ошибку, "
-                                           "а при установке останется основное изображение.").arg(picture.file);
+                                           "а при установке останется основное изображение.")
+                                .arg(picture.file);
                 ++unusable;
                 continue;
             }
@@ -137,7 +138,8 @@ private:
                 for (const PreviewArea &area : picture.areas)
                     m_report << QStringLiteral("      ") + fitText(size, area);
             } catch (const platform::Error &error) {
-                m_report << QStringLiteral("  %1 — есть, но предпросмотр не может её показать: %2").arg(picture.file, error.message());
+                m_report << QStringLiteral("  %1 — есть, но предпросмотр не может её показать: %2")
+                                .arg(picture.file, error.message());
                 ++unusable;
             }
         }
@@ -168,10 +170,13 @@ private:
             if (names.size() > 1)
                 twins << QStringLiteral("%1 — останется «%2»").arg(names.join(QStringLiteral(", ")), names.last());
             if (baseNames.contains(copy.target))
-                replacing << (names.last() == copy.target ? copy.target : names.last() + QStringLiteral(" → ") + copy.target);
+                replacing << (names.last() == copy.target ? copy.target
+                                                          : names.last() + QStringLiteral(" → ") + copy.target);
         }
         if (!twins.isEmpty()) {
-            m_report << QString() << QStringLiteral("Имена, отличающиеся только регистром букв (при установке попадут в один файл):");
+            m_report << QString()
+                     << QStringLiteral(
+                            "Имена, отличающиеся только регистром букв (при установке попадут в один файл):");
             addList(m_report, twins);
             m_remarks << QStringLiteral("имена, отличающиеся только регистром");
         }
@@ -182,7 +187,8 @@ private:
             m_report << QStringLiteral("Заменяют основные изображения программы с тем же именем:");
             addList(m_report, replacing);
         }
-        m_report << QString() << QStringLiteral("Будет скопировано файлов: %1, общий размер %2.").arg(count).arg(bytes(total));
+        m_report << QString()
+                 << QStringLiteral("Будет скопировано файлов: %1, общий размер %2.").arg(count).arg(bytes(total));
         if (count == 0)
             m_fatal = QStringLiteral("в папке скина нет файлов, которые можно установить");
     }
@@ -204,7 +210,8 @@ private:
         if (skipped.isEmpty())
             return;
         skipped.sort();
-        m_report << QString() << QStringLiteral("Не будут скопированы при установке (вложенные папки и их содержимое):");
+        m_report << QString()
+                 << QStringLiteral("Не будут скопированы при установке (вложенные папки и их содержимое):");
         addList(m_report, skipped);
         m_remarks << QStringLiteral("вложенные папки не копируются");
     }
@@ -218,7 +225,8 @@ private:
             m_report << QStringLiteral("Итог: не установится — %1.").arg(fatal);
         } else if (!m_remarks.isEmpty()) {
             check.verdict = PackageCheck::WithRemarks;
-            m_report << QStringLiteral("Итог: установится, но есть замечания — %1.").arg(m_remarks.join(QStringLiteral("; ")));
+            m_report << QStringLiteral("Итог: установится, но есть замечания — %1.")
+                            .arg(m_remarks.join(QStringLiteral("; ")));
         } else {
             m_report << QStringLiteral("Итог: готов к установке.");
         }

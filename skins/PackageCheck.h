@@ -12,7 +12,7 @@
 struct PreviewArea
 {
     QString control; // what it shows, in the user's words
-    QSize size;      // the control's size now
+    QSize size; // the control's size now
     enum Fit { Stretched, Natural } fit;
 };
 

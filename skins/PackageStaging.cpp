@@ -29,9 +29,15 @@ const QString TemporaryPrefix = QStringLiteral(".lumeno-staging-");
 // entry can be misjudged, which the ratio check allows for.
 constexpr size_t ReadBlock = 16 * 1024;
 
-QByteArray encoded(const QString &path) { return QFile::encodeName(path); }
+QByteArray encoded(const QString &path)
+{
+    return QFile::encodeName(path);
+}
 
-QString systemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
 
 QString sizeText(qint64 bytes)
 {
@@ -153,8 +159,7 @@ public:
     {
         if (unpacked > m_limits.ratioFloor && unpacked / std::max<qint64>(packedAtMost, 1) > m_limits.ratio)
             throw platform::Error(QStringLiteral("Файл «") + name + QStringLiteral("» в «") + m_source
-                                  + QStringLiteral("» сжат больше чем в ")
-                                  + QString::number(m_limits.ratio)
+                                  + QStringLiteral("» сжат больше чем в ") + QString::number(m_limits.ratio)
                                   + QStringLiteral(" раз. Скин не добавлен: такой архив похож на архивную бомбу."));
     }
 
@@ -260,10 +265,10 @@ QString archiveBaseName(const QString &archiveFile)
 {
     QString name = QFileInfo(archiveFile).fileName();
     static const QStringList suffixes = {
-        QStringLiteral(".tar.gz"), QStringLiteral(".tar.bz2"), QStringLiteral(".tar.xz"), QStringLiteral(".tar.zst"),
-        QStringLiteral(".tar.lzma"), QStringLiteral(".tar.lz4"), QStringLiteral(".tgz"), QStringLiteral(".tbz2"),
-        QStringLiteral(".tbz"), QStringLiteral(".txz"), QStringLiteral(".tzst"), QStringLiteral(".tar"),
-        QStringLiteral(".zip"), QStringLiteral(".rar"), QStringLiteral(".7z")};
+        QStringLiteral(".tar.gz"),   QStringLiteral(".tar.bz2"), QStringLiteral(".tar.xz"), QStringLiteral(".tar.zst"),
+        QStringLiteral(".tar.lzma"), QStringLiteral(".tar.lz4"), QStringLiteral(".tgz"),    QStringLiteral(".tbz2"),
+        QStringLiteral(".tbz"),      QStringLiteral(".txz"),     QStringLiteral(".tzst"),   QStringLiteral(".tar"),
+        QStringLiteral(".zip"),      QStringLiteral(".rar"),     QStringLiteral(".7z")};
     for (const QString &suffix : suffixes) {
         if (name.endsWith(suffix, Qt::CaseInsensitive) && name.size() > suffix.size()) {
             name.chop(suffix.size());
@@ -286,8 +291,7 @@ QString packageNameFrom(QString base)
 QString damagedMessage(const QString &source, archive *a)
 {
     const char *reason = archive_error_string(a);
-    return QStringLiteral("Архив «") + source
-        + QStringLiteral("» повреждён или записан не до конца. Скин не добавлен.")
+    return QStringLiteral("Архив «") + source + QStringLiteral("» повреждён или записан не до конца. Скин не добавлен.")
         + (reason ? QStringLiteral("\n(") + QString::fromUtf8(reason) + QLatin1Char(')') : QString());
 }
 
@@ -340,10 +344,10 @@ std::unique_ptr<archive, ArchiveCloser> openArchive(const QString &archiveFile, 
     archive_read_set_options(a.get(), "zip:hdrcharset=CP866,rar:hdrcharset=CP866");
     if (archive_read_open_filename(a.get(), encoded(archiveFile).constData(), ReadBlock) != ARCHIVE_OK) {
         const char *reason = archive_error_string(a.get());
-        throw platform::Error(QStringLiteral("Не удалось прочитать архив «") + source
-                              + QStringLiteral("»: это не архив zip, rar, 7z или tar, или он повреждён.")
-                              + (reason ? QStringLiteral("\n(") + QString::fromUtf8(reason) + QLatin1Char(')')
-                                        : QString()));
+        throw platform::Error(
+            QStringLiteral("Не удалось прочитать архив «") + source
+            + QStringLiteral("»: это не архив zip, rar, 7z или tar, или он повреждён.")
+            + (reason ? QStringLiteral("\n(") + QString::fromUtf8(reason) + QLatin1Char(')') : QString()));
     }
     return a;
 }
@@ -503,7 +507,8 @@ QString withPackageExtension(const QString &base)
 
 QString existingPackage(const QString &stagingFolder, const QString &name)
 {
-    const QStringList entries = QDir(stagingFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    const QStringList entries
+        = QDir(stagingFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
     for (const QString &entry : entries)
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return entry;
@@ -533,11 +538,10 @@ void renameOrThrow(const QString &from, const QString &to, unsigned flags, const
 
 // Puts `content` in place of the package `existing` in one step where the file system can
 // exchange two names; elsewhere the old package is first moved aside into a hidden folder.
-void replacePackage(const QString &content, const QString &existing, const QString &stagingFolder,
-                    const QString &name)
+void replacePackage(const QString &content, const QString &existing, const QString &stagingFolder, const QString &name)
 {
-    if (::renameat2(AT_FDCWD, encoded(content).constData(), AT_FDCWD, encoded(existing).constData(),
-                    RENAME_EXCHANGE) == 0) {
+    if (::renameat2(AT_FDCWD, encoded(content).constData(), AT_FDCWD, encoded(existing).constData(), RENAME_EXCHANGE)
+        == 0) {
         QFileInfo(content).isDir() ? void(QDir(content).removeRecursively()) : void(QFile::remove(content));
         return;
     }
@@ -576,8 +580,9 @@ void discardStaged(const StagedPackage &staged)
 
 void removeUnfinishedStaging(const QString &stagingFolder)
 {
-    const QStringList leftovers = QDir(stagingFolder).entryList({TemporaryPrefix + QLatin1Char('*')},
-                                                                QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    const QStringList leftovers
+        = QDir(stagingFolder)
+              .entryList({TemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
     for (const QString &leftover : leftovers)
         QDir(stagingFolder + QLatin1Char('/') + leftover).removeRecursively();
 }

@@ -13,8 +13,8 @@
 struct StagingLimits
 {
     qint64 totalBytes = qint64(1) << 30; // all files together
-    int entries = 20000;                 // files and folders
-    qint64 ratio = 1000;                 // unpacked bytes per packed byte, for one entry
+    int entries = 20000; // files and folders
+    qint64 ratio = 1000; // unpacked bytes per packed byte, for one entry
     qint64 ratioFloor = qint64(1) << 20; // an entry is judged by its ratio beyond this size
 };
 
@@ -30,9 +30,9 @@ struct StagingCancelled
 struct StagedPackage
 {
     QString temporaryFolder; // hidden, directly inside the staging folder
-    QString contentFolder;   // what becomes the package: the temporary folder or its one sub-folder
-    QString packageName;     // ends in ".VX" in some letter case
-    QStringList skipped;     // entries left out, each with the reason, in the user's words
+    QString contentFolder; // what becomes the package: the temporary folder or its one sub-folder
+    QString packageName; // ends in ".VX" in some letter case
+    QStringList skipped; // entries left out, each with the reason, in the user's words
 };
 
 // Unpacks an archive (zip, rar, 7z, tar and its compressed forms) into a temporary folder
@@ -41,13 +41,13 @@ struct StagedPackage
 // hard links and device entries are skipped and listed. Throws platform::Error with a message
 // for the user (a damaged or cut-short archive, a limit passed, a write that failed) or
 // StagingCancelled; nothing is left behind then.
-StagedPackage unpackArchive(const QString &archiveFile, const QString &stagingFolder,
-                            const StagingLimits &limits = {}, const StagingProgress &progress = {});
+StagedPackage unpackArchive(const QString &archiveFile, const QString &stagingFolder, const StagingLimits &limits = {},
+                            const StagingProgress &progress = {});
 
 // Copies a package folder (files and sub-folders; links and special files skipped and listed)
 // into a temporary folder inside `stagingFolder`, under the same limits.
-StagedPackage copyPackageFolder(const QString &folder, const QString &stagingFolder,
-                                const StagingLimits &limits = {}, const StagingProgress &progress = {});
+StagedPackage copyPackageFolder(const QString &folder, const QString &stagingFolder, const StagingLimits &limits = {},
+                                const StagingProgress &progress = {});
 
 // The name of the package in `stagingFolder` that `name` would land on, in any letter case
 // (the program finds package files without regard to case); empty when there is none.
@@ -64,7 +64,7 @@ QString withPackageExtension(const QString &base);
 // one in one step, then removed; the new one takes its spelling. Never replaces anything else.
 // Throws platform::Error; the staged package is discarded either way.
 QString placePackage(const StagedPackage &staged, const QString &stagingFolder, const QString &name,
-                  const QString &replacing = {});
+                     const QString &replacing = {});
 
 // Removes a staged package that will not be put in place.
 void discardStaged(const StagedPackage &staged);

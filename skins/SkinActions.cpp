@@ -145,9 +145,8 @@ void TForm2::bindSkinActions()
     }
     auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), ComboBox1);
     menuKey->setContext(Qt::WidgetWithChildrenShortcut);
-    platform::onSignal(menuKey, &QShortcut::activated, this, [this, edit] {
-        showSkinListMenu(edit->mapToGlobal(QPoint(0, edit->height())));
-    });
+    platform::onSignal(menuKey, &QShortcut::activated, this,
+                       [this, edit] { showSkinListMenu(edit->mapToGlobal(QPoint(0, edit->height()))); });
 
     // "Установить" offers the undo of what it did.
     Button2->setContextMenuPolicy(Qt::CustomContextMenu);

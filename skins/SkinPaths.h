@@ -9,11 +9,20 @@ namespace SkinPath {
 inline const QString StagingFolderName = QStringLiteral("Для установки через Lumeno");
 
 // root + "\Skins"
-inline QString skinDirectory(const QString &root) { return root + QStringLiteral("\\Skins"); }
+inline QString skinDirectory(const QString &root)
+{
+    return root + QStringLiteral("\\Skins");
+}
 // root + "\Skins\Для установки через Lumeno"
-inline QString stagingFolder(const QString &root) { return skinDirectory(root) + QLatin1Char('\\') + StagingFolderName; }
+inline QString stagingFolder(const QString &root)
+{
+    return skinDirectory(root) + QLatin1Char('\\') + StagingFolderName;
+}
 // root + "\Skins\Для установки через Lumeno\*.VX"
-inline QString packageMask(const QString &root) { return stagingFolder(root) + QStringLiteral("\\*.VX"); }
+inline QString packageMask(const QString &root)
+{
+    return stagingFolder(root) + QStringLiteral("\\*.VX");
+}
 // root + "\Skins\Для установки через Lumeno\" + skin + file, where file starts with a backslash ("\desc.txt").
 inline QString packageFile(const QString &root, const QString &skin, const QString &file)
 {

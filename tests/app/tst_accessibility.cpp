@@ -75,7 +75,7 @@ void walk(QAccessibleInterface *node, QStringList &problems, int &named)
 QStringList focusNames()
 {
     const QWidget *focus = QApplication::focusWidget();
-    return { focus ? focus->objectName() : QString() };
+    return {focus ? focus->objectName() : QString()};
 }
 
 } // namespace
@@ -109,7 +109,7 @@ void AccessibilityTest::init()
 
 void AccessibilityTest::openEveryPage()
 {
-    for (QWidget *page : { Form2->TabSheet3, Form2->TabSheet4, Form2->TabSheet5, Form2->TabSheet2 })
+    for (QWidget *page : {Form2->TabSheet3, Form2->TabSheet4, Form2->TabSheet5, Form2->TabSheet2})
         Form2->openPage(page);
 }
 
@@ -132,7 +132,7 @@ void AccessibilityTest::everyControlHasAName()
     QFETCH(QString, window);
     QFETCH(int, page);
     QWidget *shown = nullptr;
-    for (QWidget *form : std::initializer_list<QWidget *> { Form1, Form2, Form3, Form4 }) {
+    for (QWidget *form : std::initializer_list<QWidget *>{Form1, Form2, Form3, Form4}) {
         if (form->objectName() == window || form->metaObject()->className() == QStringLiteral("T") + window)
             shown = form;
     }
@@ -155,11 +155,11 @@ void AccessibilityTest::picturesAreNamedOrDecorative()
 {
     // The skin's pictures and the mascot speak; the button faces and backgrounds adorn.
     const auto role = [](QWidget *widget) { return QAccessible::queryAccessibleInterface(widget)->role(); };
-    for (QWidget *picture : { static_cast<QWidget *>(Form2->Image8), static_cast<QWidget *>(Form2->Image10),
-             static_cast<QWidget *>(Form2->Image20), static_cast<QWidget *>(Form2->Image26) })
+    for (QWidget *picture : {static_cast<QWidget *>(Form2->Image8), static_cast<QWidget *>(Form2->Image10),
+                             static_cast<QWidget *>(Form2->Image20), static_cast<QWidget *>(Form2->Image26)})
         QCOMPARE(role(picture), QAccessible::Graphic);
-    for (QWidget *picture : { static_cast<QWidget *>(Form2->Image1), static_cast<QWidget *>(Form2->Image9),
-             static_cast<QWidget *>(Form2->Image7), static_cast<QWidget *>(Form4->ProgramIcon) })
+    for (QWidget *picture : {static_cast<QWidget *>(Form2->Image1), static_cast<QWidget *>(Form2->Image9),
+                             static_cast<QWidget *>(Form2->Image7), static_cast<QWidget *>(Form4->ProgramIcon)})
         QCOMPARE(role(picture), QAccessible::Whitespace);
 }
 
@@ -167,27 +167,27 @@ void AccessibilityTest::tabWalksThePage_data()
 {
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("order"); // from the first control of the window
-    const QStringList column = { QStringLiteral("Edit1"), QStringLiteral("Button1"), QStringLiteral("ComboBox1"),
-        QStringLiteral("Button2"), QStringLiteral("Button3"), QStringLiteral("Button4"), QStringLiteral("Button5"),
-        QStringLiteral("Button6"), QString() };
+    const QStringList column = {QStringLiteral("Edit1"),   QStringLiteral("Button1"), QStringLiteral("ComboBox1"),
+                                QStringLiteral("Button2"), QStringLiteral("Button3"), QStringLiteral("Button4"),
+                                QStringLiteral("Button5"), QStringLiteral("Button6"), QString()};
     const auto then = [&column](QStringList page) {
         QStringList order = column;
         order.last() = QStringLiteral("qt_tabwidget_tabbar");
-        return order + page + QStringList { QStringLiteral("Edit1") };
+        return order + page + QStringList{QStringLiteral("Edit1")};
     };
-    QTest::newRow("main page") << 0 << then({ QStringLiteral("Memo1") });
+    QTest::newRow("main page") << 0 << then({QStringLiteral("Memo1")});
     QTest::newRow("main-window preview") << 1
-                                         << then({ QStringLiteral("Button16"),
-                                                QStringLiteral("Button14") }); // "Стандартное" is off
-    QTest::newRow("chat-window preview") << 2 << then({ QStringLiteral("BitBtn8"), QStringLiteral("Button18") });
+                                         << then({QStringLiteral("Button16"),
+                                                  QStringLiteral("Button14")}); // "Стандартное" is off
+    QTest::newRow("chat-window preview") << 2 << then({QStringLiteral("BitBtn8"), QStringLiteral("Button18")});
     QTest::newRow("other-windows preview")
         << 3
-        << then({ QStringLiteral("Image20"), QStringLiteral("Image21"), QStringLiteral("Image22"),
-               QStringLiteral("Image23"), QStringLiteral("Image24"), QStringLiteral("Image25"),
-               QStringLiteral("Image26"), QStringLiteral("Button13") });
+        << then({QStringLiteral("Image20"), QStringLiteral("Image21"), QStringLiteral("Image22"),
+                 QStringLiteral("Image23"), QStringLiteral("Image24"), QStringLiteral("Image25"),
+                 QStringLiteral("Image26"), QStringLiteral("Button13")});
     QTest::newRow("settings page") << 4
-                                   << then({ QStringLiteral("Button7"), QStringLiteral("Button9"),
-                                          QStringLiteral("Button11"), QStringLiteral("Button15") });
+                                   << then({QStringLiteral("Button7"), QStringLiteral("Button9"),
+                                            QStringLiteral("Button11"), QStringLiteral("Button15")});
 }
 
 void AccessibilityTest::tabWalksThePage()
@@ -244,7 +244,7 @@ void AccessibilityTest::keysPressTheAboutLink()
     QCOMPARE(QApplication::focusWidget(), Form4->Label1);
 
     QTest::keyClick(Form4->Label1, Qt::Key_Space);
-    QCOMPARE(m_env->desktopRequests(), QStringList { TForm4::SiteAddress });
+    QCOMPARE(m_env->desktopRequests(), QStringList{TForm4::SiteAddress});
     QVERIFY(Form4->isVisible());
 
     // A screen reader presses it through its action.

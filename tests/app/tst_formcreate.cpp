@@ -83,9 +83,10 @@ void FormCreateTest::startState_data()
     QTest::newRow("first start") << Settings{} << Store::Usable << Package::InPlace << first;
 
     StartState firstWithSound = first;
-    firstWithSound.switches = QStringList{QStringLiteral("Button7"), QStringLiteral("Button10"), QStringLiteral("Button11")};
-    QTest::newRow("first start, sounds on") << Settings{QStringLiteral("Sound=yes")} << Store::Usable << Package::InPlace
-                                            << firstWithSound;
+    firstWithSound.switches
+        = QStringList{QStringLiteral("Button7"), QStringLiteral("Button10"), QStringLiteral("Button11")};
+    QTest::newRow("first start, sounds on")
+        << Settings{QStringLiteral("Sound=yes")} << Store::Usable << Package::InPlace << firstWithSound;
 
     QTest::newRow("store cannot be opened") << Settings{} << Store::Unopenable << Package::InPlace << first;
 
@@ -126,8 +127,9 @@ void FormCreateTest::startState_data()
 
     StartState unusable = removed;
     unusable.comboText = QStringLiteral("..\\..\\x.VX");
-    unusable.errors = {QStringLiteral("Имя скина '..\\..\\x.VX' не подходит: в имени папки скина не может быть знаков \\ и /, "
-                                      "и оно не может состоять из одних точек.\nВыберите скин из выпадающего списка.")};
+    unusable.errors
+        = {QStringLiteral("Имя скина '..\\..\\x.VX' не подходит: в имени папки скина не может быть знаков \\ и /, "
+                          "и оно не может состоять из одних точек.\nВыберите скин из выпадающего списка.")};
     QTest::newRow("stored name leaves the staging folder")
         << Settings{dir, QStringLiteral("SkinName=..\\..\\x.VX")} << Store::Usable << Package::InPlace << unusable;
 
@@ -136,14 +138,16 @@ void FormCreateTest::startState_data()
     noRoot.comboText = QStringLiteral("Aurora.VX");
     noRoot.hint.clear();
     noRoot.sounds = first.sounds;
-    noRoot.errors = {QStringLiteral("Cannot open file \"") + Staging + QStringLiteral("/Aurora.VX/desc.txt\". ") + NoSuchFile};
+    noRoot.errors
+        = {QStringLiteral("Cannot open file \"") + Staging + QStringLiteral("/Aurora.VX/desc.txt\". ") + NoSuchFile};
     QTest::newRow("SkinName without Dir") << Settings{aurora} << Store::Usable << Package::InPlace << noRoot;
 
     StartState badDir;
     badDir.rootKnown = true;
     badDir.switches = DesignedSwitches;
     badDir.errors = {QStringLiteral("Invalid data type for 'Dir'")};
-    QTest::newRow("Dir not a string") << Settings{QStringLiteral("Dir=@bytes")} << Store::Usable << Package::InPlace << badDir;
+    QTest::newRow("Dir not a string") << Settings{QStringLiteral("Dir=@bytes")} << Store::Usable << Package::InPlace
+                                      << badDir;
 
     StartState badSkin = dirOnly;
     badSkin.listed = false;
@@ -154,15 +158,16 @@ void FormCreateTest::startState_data()
 
     StartState tipsAndSounds = dirOnly;
     tipsAndSounds.hint = QStringLiteral("Help/1(2)(choice)");
-    tipsAndSounds.switches = QStringList{QStringLiteral("Button8"), QStringLiteral("Button10"), QStringLiteral("Button11")};
-    QTest::newRow("Help and Sound") << Settings{dir, QStringLiteral("Help=yes"), QStringLiteral("Sound=")} << Store::Usable
-                                    << Package::InPlace << tipsAndSounds;
+    tipsAndSounds.switches
+        = QStringList{QStringLiteral("Button8"), QStringLiteral("Button10"), QStringLiteral("Button11")};
+    QTest::newRow("Help and Sound") << Settings{dir, QStringLiteral("Help=yes"), QStringLiteral("Sound=")}
+                                    << Store::Usable << Package::InPlace << tipsAndSounds;
 
     StartState activation = dirOnly;
     activation.switches = QStringList{QStringLiteral("Button7"), QStringLiteral("Button9"), QStringLiteral("Button12")};
     activation.checked = true;
-    QTest::newRow("LoadSkinQIP") << Settings{dir, QStringLiteral("LoadSkinQIP=yes")} << Store::Usable << Package::InPlace
-                                 << activation;
+    QTest::newRow("LoadSkinQIP") << Settings{dir, QStringLiteral("LoadSkinQIP=yes")} << Store::Usable
+                                 << Package::InPlace << activation;
 
     StartState mainFitted = dirOnly;
     mainFitted.mainFitted = true;
@@ -187,7 +192,7 @@ void FormCreateTest::startState()
     const QString root = env.copyDemoQip();
     const QString aurora = root + Staging + QStringLiteral("/Aurora.VX");
     writeFile(aurora + QStringLiteral("/desc.txt"),
-                               platform::encodeAnsi(QStringLiteral("Северное сияние\r\nвторая строка описания\r\n")));
+              platform::encodeAnsi(QStringLiteral("Северное сияние\r\nвторая строка описания\r\n")));
     if (package == Package::Removed)
         QVERIFY(QDir(aurora).removeRecursively());
     for (const QString &entry : settings) {
@@ -243,8 +248,8 @@ void FormCreateTest::startState()
     QCOMPARE(Form2->Timer2->interval(), 30000);
 
     QStringList switches;
-    for (QPushButton *button : {Form2->Button7, Form2->Button8, Form2->Button9, Form2->Button10, Form2->Button11,
-                                Form2->Button12})
+    for (QPushButton *button :
+         {Form2->Button7, Form2->Button8, Form2->Button9, Form2->Button10, Form2->Button11, Form2->Button12})
         if (!button->isHidden())
             switches << button->objectName();
     QCOMPARE(switches, expected.switches);

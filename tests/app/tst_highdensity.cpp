@@ -53,7 +53,7 @@ void HighDensityTest::init()
 void HighDensityTest::everyPictureHasATwiceSizeDrawing()
 {
     int pictures = 0;
-    for (const QString &folder : { QStringLiteral(":/pictures"), QStringLiteral(":/glyphs") }) {
+    for (const QString &folder : {QStringLiteral(":/pictures"), QStringLiteral(":/glyphs")}) {
         for (QDirIterator it(folder); it.hasNext();) {
             const QString path = it.next();
             if (path.endsWith(QLatin1String("@2x.png")) || path.endsWith(QLatin1String("icon256.png")))
@@ -116,7 +116,7 @@ void HighDensityTest::windowsDrawTheSharpPictures()
         for (int x = 0; x < drawing.width(); x += 7) {
             const QRgb a = shown.pixel(x, y), b = drawing.pixel(x, y);
             QVERIFY2(qAbs(qRed(a) - qRed(b)) <= 2 && qAbs(qGreen(a) - qGreen(b)) <= 2 && qAbs(qBlue(a) - qBlue(b)) <= 2,
-                qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
     }
 }

@@ -49,7 +49,6 @@ private slots:
     void closingActivatesThePageAtItsPosition();
     void closingLeavesEverythingElse();
     void tabClickActivatesAnOpenPage();
-
 };
 
 void PagesTest::initTestCase()
@@ -75,8 +74,9 @@ void PagesTest::pageOrderAndCaptions()
         captions << Form2->PageControl1->tabText(i);
     }
     QCOMPARE(pages, QStringList({"TabSheet1", "TabSheet3", "TabSheet4", "TabSheet5", "TabSheet2"}));
-    QCOMPARE(captions, QStringList({"Главное меню", "Главное окно QIP", "Окно переговоров QIP", "Остальные окна QIP",
-                                    "Настройка"}));
+    QCOMPARE(
+        captions,
+        QStringList({"Главное меню", "Главное окно QIP", "Окно переговоров QIP", "Остальные окна QIP", "Настройка"}));
     QCOMPARE(Form2->PageControl1->tabPosition(), QTabWidget::North);
 }
 
@@ -119,18 +119,18 @@ void PagesTest::closingActivatesThePageAtItsPosition_data()
     QTest::addColumn<QStringList>("openAfter");
     QTest::addColumn<QString>("activeAfter");
 
-    QTest::newRow("preview before settings") << QStringList{"TabSheet2", "TabSheet3"} << "Button14"
-                                             << QStringList{"TabSheet1", "TabSheet2"} << "TabSheet2";
-    QTest::newRow("settings, the last tab") << QStringList{"TabSheet3", "TabSheet2"} << "Button15"
-                                            << QStringList{"TabSheet1", "TabSheet3"} << "TabSheet3";
-    QTest::newRow("settings alone") << QStringList{"TabSheet2"} << "Button15" << QStringList{"TabSheet1"} << "TabSheet1";
-    QTest::newRow("chat preview in the middle")
-        << QStringList{"TabSheet3", "TabSheet5", "TabSheet4"} << "BitBtn8"
-        << QStringList{"TabSheet1", "TabSheet3", "TabSheet5"} << "TabSheet5";
-    QTest::newRow("other windows, the last tab") << QStringList{"TabSheet4", "TabSheet5"} << "Button13"
-                                                 << QStringList{"TabSheet1", "TabSheet4"} << "TabSheet4";
-    QTest::newRow("main-window preview alone") << QStringList{"TabSheet3"} << "Button14" << QStringList{"TabSheet1"}
-                                               << "TabSheet1";
+    QTest::newRow("preview before settings")
+        << QStringList{"TabSheet2", "TabSheet3"} << "Button14" << QStringList{"TabSheet1", "TabSheet2"} << "TabSheet2";
+    QTest::newRow("settings, the last tab")
+        << QStringList{"TabSheet3", "TabSheet2"} << "Button15" << QStringList{"TabSheet1", "TabSheet3"} << "TabSheet3";
+    QTest::newRow("settings alone") << QStringList{"TabSheet2"} << "Button15" << QStringList{"TabSheet1"}
+                                    << "TabSheet1";
+    QTest::newRow("chat preview in the middle") << QStringList{"TabSheet3", "TabSheet5", "TabSheet4"} << "BitBtn8"
+                                                << QStringList{"TabSheet1", "TabSheet3", "TabSheet5"} << "TabSheet5";
+    QTest::newRow("other windows, the last tab")
+        << QStringList{"TabSheet4", "TabSheet5"} << "Button13" << QStringList{"TabSheet1", "TabSheet4"} << "TabSheet4";
+    QTest::newRow("main-window preview alone")
+        << QStringList{"TabSheet3"} << "Button14" << QStringList{"TabSheet1"} << "TabSheet1";
 }
 
 void PagesTest::closingActivatesThePageAtItsPosition()

@@ -36,7 +36,6 @@ private slots:
     void closingMainWindowEndsTheProgram();
     void startUpErrorReadPastTheSplash_data();
     void startUpErrorReadPastTheSplash();
-
 };
 
 void StartupTest::init()
@@ -75,8 +74,8 @@ void StartupTest::picturesAreReadWithoutImagePlugins()
 void StartupTest::windowsAreCreatedHiddenInOrder()
 {
     QVERIFY(Form1 && Form2 && Form3 && Form4);
-    for (QWidget *window : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2),
-                            static_cast<QWidget *>(Form3), static_cast<QWidget *>(Form4)})
+    for (QWidget *window : {static_cast<QWidget *>(Form1), static_cast<QWidget *>(Form2), static_cast<QWidget *>(Form3),
+                            static_cast<QWidget *>(Form4)})
         QVERIFY(!window->isVisible());
     QCOMPARE(Form2->windowTitle(), QStringLiteral("Lumeno"));
     QCOMPARE(Form3->windowTitle(), QStringLiteral("Предпросмотр..."));
@@ -176,7 +175,7 @@ void StartupTest::closingMainWindowEndsTheProgram()
 void StartupTest::startUpErrorReadPastTheSplash_data()
 {
     QTest::addColumn<QStringList>("settings"); // "Name=value", "<root>" for the demo folder, "Name=@bytes" no string
-    QTest::addColumn<QString>("error");        // what the start-up box says, in part
+    QTest::addColumn<QString>("error"); // what the start-up box says, in part
 
     const QString dir = QStringLiteral("Dir=<root>");
     QTest::newRow("stored skin's package removed")

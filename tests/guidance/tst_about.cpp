@@ -197,9 +197,11 @@ void AboutTest::textsFitTheirLabels()
     showBox();
     auto *label = Form4->findChild<QLabel *>(name);
     QVERIFY(label);
-    const QRect needed = label->fontMetrics().boundingRect(label->contentsRect(), int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), label->text());
-    QVERIFY2(label->contentsRect().contains(needed),
-             qPrintable(QStringLiteral("\"%1\" needs %2 x %3").arg(label->text()).arg(needed.width()).arg(needed.height())));
+    const QRect needed = label->fontMetrics().boundingRect(
+        label->contentsRect(), int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), label->text());
+    QVERIFY2(
+        label->contentsRect().contains(needed),
+        qPrintable(QStringLiteral("\"%1\" needs %2 x %3").arg(label->text()).arg(needed.width()).arg(needed.height())));
 }
 
 void AboutTest::firstShowingIsCentred()
@@ -207,7 +209,9 @@ void AboutTest::firstShowingIsCentred()
     showBox();
     const QPoint centre = Form4->screen()->availableGeometry().center();
     QVERIFY2((Form4->frameGeometry().center() - centre).manhattanLength() <= 2,
-             qPrintable(QStringLiteral("centre %1,%2").arg(Form4->frameGeometry().center().x()).arg(Form4->frameGeometry().center().y())));
+             qPrintable(QStringLiteral("centre %1,%2")
+                            .arg(Form4->frameGeometry().center().x())
+                            .arg(Form4->frameGeometry().center().y())));
 }
 
 void AboutTest::pressDragsOnlyWithLeftButtonOffTheLink_data()

@@ -53,10 +53,12 @@ public:
     }
 
 private:
-    bool inFile(quint64 at, quint64 size) const { return at <= quint64(m_file.size()) && size <= quint64(m_file.size()) - at; }
+    bool inFile(quint64 at, quint64 size) const
+    {
+        return at <= quint64(m_file.size()) && size <= quint64(m_file.size()) - at;
+    }
 
-    template <typename T>
-    std::optional<T> number(quint64 at) const
+    template <typename T> std::optional<T> number(quint64 at) const
     {
         if (!inFile(at, sizeof(T)))
             return std::nullopt;
@@ -160,8 +162,14 @@ QString windowsText(QByteArray bytes)
     return QStringDecoder("windows-1251").decode(bytes);
 }
 
-QString helpSources() { return QStringLiteral(LUMENO_SOURCE_DIR "/help"); }
-QString builtHelpFile() { return QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/Data/Help.chm"); }
+QString helpSources()
+{
+    return QStringLiteral(LUMENO_SOURCE_DIR "/help");
+}
+QString builtHelpFile()
+{
+    return QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/Data/Help.chm");
+}
 
 QStringList helpPages(const QStringList &patterns)
 {
@@ -239,8 +247,9 @@ void HelpTest::cueSoundsBeforeTheFileIsHandedOver()
 
     Form2->Button5->click();
 
-    QCOMPARE(order, (QStringList{QStringLiteral("sound ") + DataPath::Click,
-                                 QStringLiteral("open ") + m_env->dataFolder() + QStringLiteral("/Help.chm")}));
+    QCOMPARE(order,
+             (QStringList{QStringLiteral("sound ") + DataPath::Click,
+                          QStringLiteral("open ") + m_env->dataFolder() + QStringLiteral("/Help.chm")}));
 }
 
 void HelpTest::missingHelpFileIsNotReported()
@@ -273,8 +282,8 @@ void HelpTest::builtFileTellsTheViewerWhatToShow()
 void HelpTest::builtFileHoldsEveryPage_data()
 {
     QTest::addColumn<QString>("name");
-    const QStringList pages = helpPages({QStringLiteral("*.html"), QStringLiteral("*.css"), QStringLiteral("*.hhc"),
-                                         QStringLiteral("*.hhk")});
+    const QStringList pages = helpPages(
+        {QStringLiteral("*.html"), QStringLiteral("*.css"), QStringLiteral("*.hhc"), QStringLiteral("*.hhk")});
     QVERIFY(pages.size() >= 5);
     for (const QString &page : pages)
         QTest::newRow(qPrintable(page)) << page;
@@ -303,7 +312,8 @@ void HelpTest::everyLinkLeadsToAPageOfTheFile()
                                          QRegularExpression::CaseInsensitiveOption);
     QStringList broken;
     int links = 0;
-    for (const QString &page : helpPages({QStringLiteral("*.html"), QStringLiteral("*.hhc"), QStringLiteral("*.hhk")})) {
+    for (const QString &page :
+         helpPages({QStringLiteral("*.html"), QStringLiteral("*.hhc"), QStringLiteral("*.hhk")})) {
         for (const QRegularExpressionMatch &match : link.globalMatch(sourceText(page))) {
             ++links;
             if (!m_chm->entries().contains(QLatin1Char('/') + match.captured(1)))

@@ -21,8 +21,7 @@ const QString Information = QStringLiteral("Информация:");
 const QString Image8Text = QStringLiteral("Lumeno (skin) верися 1.5 поможет вам установит скины для QIP.");
 const QString SoundFolder = QStringLiteral("C:\\Program Files\\veldrake\\Lumeno\\Data\\Sound\\");
 
-template <typename T = QWidget>
-T *control(const QString &name)
+template <typename T = QWidget> T *control(const QString &name)
 {
     T *found = Form2->findChild<T *>(name);
     if (!found)
@@ -155,8 +154,9 @@ void HintsTest::controlHints_data()
     const QList<std::pair<const char *, const char *>> hints{
         {"Edit1", "Тут отображаеться путь к главному каталогу программы QIP."},
         {"Memo1", "В этом поле отображается краткая информация о скине."},
-        {"CheckBox1", "Программа может устанавливать скины так, что бы после установки, они прописывали себя текущими "
-                      "скинами программы QIP. Изменять в настройках."},
+        {"CheckBox1",
+         "Программа может устанавливать скины так, что бы после установки, они прописывали себя текущими "
+         "скинами программы QIP. Изменять в настройках."},
         {"Label21", "Тут отображаются советы. Их можно отключить в настройках программы."},
         {"ProgressBar1", "В этой строке отображается прогресс установки скина."},
         {"GroupBox1", "Это главное окно программы QIP."},

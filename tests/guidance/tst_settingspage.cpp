@@ -25,8 +25,8 @@ QPushButton *button(const QString &name)
 QStringList shownSwitches()
 {
     QStringList names;
-    for (QPushButton *b : {Form2->Button7, Form2->Button8, Form2->Button9, Form2->Button10, Form2->Button11,
-                           Form2->Button12})
+    for (QPushButton *b :
+         {Form2->Button7, Form2->Button8, Form2->Button9, Form2->Button10, Form2->Button11, Form2->Button12})
         if (b->isVisible())
             names << b->objectName();
     return names;
@@ -56,7 +56,6 @@ private slots:
     void soundSwitchTakesEffectAtTheNextCue();
     void failedWriteLeavesThePair_data();
     void failedWriteLeavesThePair();
-
 };
 
 void SettingsPageTest::initTestCase()
@@ -81,11 +80,21 @@ void SettingsPageTest::switches_data()
     QTest::addColumn<bool>("mirrored"); // CheckBox1 follows the value
     QTest::addColumn<bool>("goneBefore"); // the value is deleted from outside before switching off
 
-    QTest::newRow("tips") << "Button7" << "Button8" << "Help" << false << false;
-    QTest::newRow("sounds") << "Button9" << "Button10" << "Sound" << false << false;
-    QTest::newRow("activation") << "Button11" << "Button12" << "LoadSkinQIP" << true << false;
-    QTest::newRow("tips deleted outside") << "Button7" << "Button8" << "Help" << false << true;
-    QTest::newRow("activation deleted outside") << "Button11" << "Button12" << "LoadSkinQIP" << true << true;
+    QTest::newRow("tips") << "Button7"
+                          << "Button8"
+                          << "Help" << false << false;
+    QTest::newRow("sounds") << "Button9"
+                            << "Button10"
+                            << "Sound" << false << false;
+    QTest::newRow("activation") << "Button11"
+                                << "Button12"
+                                << "LoadSkinQIP" << true << false;
+    QTest::newRow("tips deleted outside") << "Button7"
+                                          << "Button8"
+                                          << "Help" << false << true;
+    QTest::newRow("activation deleted outside") << "Button11"
+                                                << "Button12"
+                                                << "LoadSkinQIP" << true << true;
 }
 
 void SettingsPageTest::switches()
@@ -152,7 +161,8 @@ void SettingsPageTest::soundSwitchTakesEffectAtTheNextCue()
     m_env->clearSounds();
     QTest::mouseClick(Form2->Button9, Qt::LeftButton);
     QTest::mouseClick(Form2->Button4, Qt::LeftButton);
-    QCOMPARE(m_env->sounds(), QStringList{QStringLiteral("C:\\Program Files\\veldrake\\Lumeno\\Data\\Sound\\click.wav")});
+    QCOMPARE(m_env->sounds(),
+             QStringList{QStringLiteral("C:\\Program Files\\veldrake\\Lumeno\\Data\\Sound\\click.wav")});
 
     m_env->clearSounds();
     QTest::mouseClick(Form2->Button10, Qt::LeftButton);
@@ -164,9 +174,12 @@ void SettingsPageTest::failedWriteLeavesThePair_data()
 {
     QTest::addColumn<QString>("on");
     QTest::addColumn<QString>("value");
-    QTest::newRow("tips") << "Button7" << "Help";
-    QTest::newRow("sounds") << "Button9" << "Sound";
-    QTest::newRow("activation") << "Button11" << "LoadSkinQIP";
+    QTest::newRow("tips") << "Button7"
+                          << "Help";
+    QTest::newRow("sounds") << "Button9"
+                            << "Sound";
+    QTest::newRow("activation") << "Button11"
+                                << "LoadSkinQIP";
 }
 
 void SettingsPageTest::failedWriteLeavesThePair()

@@ -1,8 +1,8 @@
 // Reading pictures from files as bitmaps: what is read, what is refused and why, and what the
 // pictures read from files may hold in memory at once.
 
-#include "platform/Error.h"
 #include "platform/BitmapReader.h"
+#include "platform/Error.h"
 #include "platform/Paths.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/FileChecks.h"
@@ -18,7 +18,6 @@
 using namespace bitmapFiles;
 
 namespace {
-
 
 // The same bitmap stored top row first, as a negative height says.
 QByteArray topRowFirst(const QImage &image)
@@ -132,12 +131,15 @@ void BitmapReaderTest::readsBitmapsWhateverTheirName_data()
     QImage plain4(2550, 400, QImage::Format_Indexed8);
     plain4.setColorTable(greys(16));
     plain4.fill(3);
-    QTest::newRow("run-length, 8-bit, longest runs") << QStringLiteral("clbg.bmp") << oneColour(2550, 400, Rle8) << plain8;
-    QTest::newRow("run-length, 4-bit, longest runs") << QStringLiteral("clbg.bmp") << oneColour(2550, 400, Rle4) << plain4;
+    QTest::newRow("run-length, 8-bit, longest runs")
+        << QStringLiteral("clbg.bmp") << oneColour(2550, 400, Rle8) << plain8;
+    QTest::newRow("run-length, 4-bit, longest runs")
+        << QStringLiteral("clbg.bmp") << oneColour(2550, 400, Rle4) << plain4;
     QImage row(4 * 255, 1, QImage::Format_Indexed8);
     row.setColorTable(greys(256));
     row.fill(3);
-    QTest::newRow("run-length, runs fill the row, no end mark") << QStringLiteral("clbg.bmp") << fourRuns(4 * 255) << row;
+    QTest::newRow("run-length, runs fill the row, no end mark")
+        << QStringLiteral("clbg.bmp") << fourRuns(4 * 255) << row;
 }
 
 void BitmapReaderTest::readsBitmapsWhateverTheirName()
@@ -163,8 +165,10 @@ void BitmapReaderTest::refusesWhatIsNoBitmap_data()
     QTest::newRow("folder") << "folder" << QByteArray() << QStringLiteral("is a folder");
     QTest::newRow("zero bytes") << "bytes" << QByteArray() << QStringLiteral("the file is empty");
     QTest::newRow("cut short") << "bytes" << bitmap.left(bitmap.size() / 2) << cutShort;
-    QTest::newRow("PNG named .bmp") << "bytes" << encoded(halves(64, 64), "PNG") << QStringLiteral("not a valid bitmap");
-    QTest::newRow("BM then noise") << "bytes" << "BM" + QByteArray(200, '\x7f') << QStringLiteral("not a valid bitmap");
+    QTest::newRow("PNG named .bmp") << "bytes" << encoded(halves(64, 64), "PNG")
+                                    << QStringLiteral("not a valid bitmap");
+    QTest::newRow("BM then noise") << "bytes"
+                                   << "BM" + QByteArray(200, '\x7f') << QStringLiteral("not a valid bitmap");
     QTest::newRow("100000 x 100000") << "bytes" << claimingSize(100000, 100000)
                                      << QStringLiteral("picture too large (100000 × 100000)");
     QTest::newRow("10000 x 10000") << "bytes" << claimingSize(10000, 10000)
@@ -172,8 +176,10 @@ void BitmapReaderTest::refusesWhatIsNoBitmap_data()
 
     // Run-length data makes at most 255 pixels of every two bytes: a short file cannot hold a
     // large picture, whatever its header declares.
-    QTest::newRow("run-length 8-bit, 8000 x 8000 ending at once") << "bytes" << endingAtOnce(8000, 8000, Rle8) << cutShort;
-    QTest::newRow("run-length 4-bit, 8000 x 8000 ending at once") << "bytes" << endingAtOnce(8000, 8000, Rle4) << cutShort;
+    QTest::newRow("run-length 8-bit, 8000 x 8000 ending at once")
+        << "bytes" << endingAtOnce(8000, 8000, Rle8) << cutShort;
+    QTest::newRow("run-length 4-bit, 8000 x 8000 ending at once")
+        << "bytes" << endingAtOnce(8000, 8000, Rle4) << cutShort;
     QTest::newRow("run-length, one pixel more than the runs hold") << "bytes" << fourRuns(4 * 255 + 1) << cutShort;
     QTest::newRow("run-length, data beyond the end of the file") << "bytes" << dataBeyondTheEnd() << cutShort;
 }
@@ -217,7 +223,8 @@ void BitmapReaderTest::refusesWhatThePicturesHeldLeaveNoRoomFor()
     // An 8-bit picture needs its decoded copy besides the shown one while it is read.
     const QImage palette = gradient(300, 200, QImage::Format_Indexed8);
     const QString eightBit = write(QStringLiteral("msgbg.bmp"), encoded(palette, "BMP"));
-    QVERIFY(errorOf([&] { platform::loadBitmap(eightBit); }).endsWith(QStringLiteral("for the memory left (300 × 200)")));
+    QVERIFY(
+        errorOf([&] { platform::loadBitmap(eightBit); }).endsWith(QStringLiteral("for the memory left (300 × 200)")));
     first = platform::LoadedPicture();
     QCOMPARE(rgb32(platform::loadBitmap(eightBit).pixmap.toImage()), rgb32(palette));
 }

@@ -143,18 +143,19 @@ void TestCopyFiles::copy_data()
     QTest::addColumn<QStringList>("copied");
     QTest::addColumn<bool>("succeeds");
 
-    QTest::newRow("files, not the sub-folder") << QStringList{"f|a.bmp", "f|b.bmp", "d|S", "f|S/inner.bmp"} << "*.*"
-                                               << QStringList{"a.bmp", "b.bmp"} << true;
+    QTest::newRow("files, not the sub-folder")
+        << QStringList{"f|a.bmp", "f|b.bmp", "d|S", "f|S/inner.bmp"} << "*.*" << QStringList{"a.bmp", "b.bmp"} << true;
     QTest::newRow("dot files and names without a dot") << QStringList{"f|.hidden", "f|README", "f|a.bmp"} << "*.*"
                                                        << QStringList{".hidden", "README", "a.bmp"} << true;
-    QTest::newRow("mask ignores letter case") << QStringList{"f|a.BMP", "f|b.bmp", "f|c.txt"} << "*.bmp"
-                                              << QStringList{"a.BMP", "b.bmp"} << true;
+    QTest::newRow("mask ignores letter case")
+        << QStringList{"f|a.BMP", "f|b.bmp", "f|c.txt"} << "*.bmp" << QStringList{"a.BMP", "b.bmp"} << true;
     QTest::newRow("a link to a file is copied as a file")
         << QStringList{"f|a.bmp", "l|link.bmp|a.bmp", "l|dangling.bmp|nowhere", "d|S", "l|folder.bmp|S"} << "*.*"
         << QStringList{"a.bmp", "link.bmp"} << true;
     QTest::newRow("Cyrillic names") << QStringList{"f|Смайл.gif", "f|улыбка.GIF"} << "*.gif"
                                     << QStringList{"Смайл.gif", "улыбка.GIF"} << true;
-    QTest::newRow("empty files") << QStringList{"f|a.bmp|", "f|b.bmp"} << "*.*" << QStringList{"a.bmp", "b.bmp"} << true;
+    QTest::newRow("empty files") << QStringList{"f|a.bmp|", "f|b.bmp"} << "*.*" << QStringList{"a.bmp", "b.bmp"}
+                                 << true;
     QTest::newRow("mask matches no file") << QStringList{"f|a.txt"} << "*.bmp" << QStringList() << false;
     QTest::newRow("only sub-folders") << QStringList{"d|S", "f|S/inner.bmp"} << "*.*" << QStringList() << false;
     QTest::newRow("empty folder") << QStringList() << "*.*" << QStringList() << false;
@@ -188,8 +189,8 @@ void TestCopyFiles::move_data()
     QTest::addColumn<QStringList>("moved");
     QTest::addColumn<QStringList>("left");
 
-    QTest::newRow("files move, the sub-folder stays") << QStringList{"f|a.bmp", "f|b.bmp", "d|S", "f|S/inner.bmp"} << "*.*"
-                                                      << QStringList{"a.bmp", "b.bmp"} << QStringList{"S"};
+    QTest::newRow("files move, the sub-folder stays") << QStringList{"f|a.bmp", "f|b.bmp", "d|S", "f|S/inner.bmp"}
+                                                      << "*.*" << QStringList{"a.bmp", "b.bmp"} << QStringList{"S"};
     QTest::newRow("a link moves as its content") << QStringList{"f|a.bmp|picture", "l|link.bmp|a.bmp"} << "link.bmp"
                                                  << QStringList{"link.bmp"} << QStringList{"a.bmp"};
 }
@@ -223,8 +224,10 @@ void TestCopyFiles::overwrite_data()
     QTest::newRow("a longer older file") << QStringList{"f|a.bmp|an older and much longer picture"}
                                          << QStringList{"a.bmp", "b.bmp"};
     QTest::newRow("a read-only file") << QStringList{"f|a.bmp|old"} << QStringList{"a.bmp", "b.bmp"};
-    QTest::newRow("the same name in another letter case") << QStringList{"f|A.BMP|old"} << QStringList{"A.BMP", "b.bmp"};
-    QTest::newRow("files of an earlier install stay") << QStringList{"f|old.bmp|old"} << QStringList{"a.bmp", "b.bmp", "old.bmp"};
+    QTest::newRow("the same name in another letter case")
+        << QStringList{"f|A.BMP|old"} << QStringList{"A.BMP", "b.bmp"};
+    QTest::newRow("files of an earlier install stay")
+        << QStringList{"f|old.bmp|old"} << QStringList{"a.bmp", "b.bmp", "old.bmp"};
     QTest::newRow("a link to a file outside") << QStringList{"l|a.bmp|../outside.bmp"} << QStringList{"a.bmp", "b.bmp"};
 }
 
@@ -285,7 +288,8 @@ void TestCopyFiles::manyFilesEachWhole()
     QVERIFY(QFileInfo(destination() + QStringLiteral("/f150.bmp")).isDir());
     for (const QString &name : expected) {
         if (name != QLatin1String("f150.bmp"))
-            QCOMPARE(contentsOf(destination() + QLatin1Char('/') + name), contentsOf(source() + QLatin1Char('/') + name));
+            QCOMPARE(contentsOf(destination() + QLatin1Char('/') + name),
+                     contentsOf(source() + QLatin1Char('/') + name));
     }
 }
 
@@ -299,7 +303,7 @@ void TestCopyFiles::programPathsGoThroughTheWinePrefix()
     platform::setWinePrefixForTesting(path(QStringLiteral("wine")));
 
     QCOMPARE(platform::shellCopyFiles(QStringLiteral("C:\\QIP\\Skins\\ICQ5\\Smilies\\Animated\\*.*"),
-                       QStringLiteral("c:\\qip\\skins\\Blue.VX\\SMILIES\\animated"), true),
+                                      QStringLiteral("c:\\qip\\skins\\Blue.VX\\SMILIES\\animated"), true),
              0);
     QCOMPARE(namesIn(driveC + QStringLiteral("/QIP/Skins/Blue.VX/Smilies/Animated")),
              (QStringList{"smile.gif", "wink.GIF"}));
@@ -310,8 +314,8 @@ void TestCopyFiles::acrossFileSystems()
 {
     const QString shm = QStringLiteral("/dev/shm");
     struct stat here, there;
-    if (::stat(QFile::encodeName(m_root->path()).constData(), &here) != 0 || ::stat(shm.toUtf8().constData(), &there) != 0
-        || here.st_dev == there.st_dev)
+    if (::stat(QFile::encodeName(m_root->path()).constData(), &here) != 0
+        || ::stat(shm.toUtf8().constData(), &there) != 0 || here.st_dev == there.st_dev)
         QSKIP("no second file system at /dev/shm");
     QTemporaryDir other(shm + QStringLiteral("/tst_copyfiles-XXXXXX"));
     QVERIFY(other.isValid());

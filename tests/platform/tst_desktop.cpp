@@ -18,12 +18,17 @@ void DesktopTest::handsOverAddressesAsGivenAndPathsMapped_data()
     QTest::addColumn<QString>("given");
     QTest::addColumn<QString>("handedOver"); // "<program>" and "<drive C>" stand for the test's folders
 
-    QTest::newRow("web address") << QStringLiteral("http://www.veldrake.ru/") << QStringLiteral("http://www.veldrake.ru/");
-    QTest::newRow("secure address") << QStringLiteral("https://veldrake.ru/skins?a=1\\2") << QStringLiteral("https://veldrake.ru/skins?a=1\\2");
-    QTest::newRow("mail address") << QStringLiteral("mailto:maker@veldrake.ru") << QStringLiteral("mailto:maker@veldrake.ru");
+    QTest::newRow("web address") << QStringLiteral("http://www.veldrake.ru/")
+                                 << QStringLiteral("http://www.veldrake.ru/");
+    QTest::newRow("secure address") << QStringLiteral("https://veldrake.ru/skins?a=1\\2")
+                                    << QStringLiteral("https://veldrake.ru/skins?a=1\\2");
+    QTest::newRow("mail address") << QStringLiteral("mailto:maker@veldrake.ru")
+                                  << QStringLiteral("mailto:maker@veldrake.ru");
     QTest::newRow("help file in the data directory")
-        << QStringLiteral("C:\\Program Files\\Veldrake\\Lumeno\\Data\\Help.chm") << QStringLiteral("<program>/Data/Help.chm");
-    QTest::newRow("drive letter is no scheme") << QStringLiteral("c:\\QIP\\Help.chm") << QStringLiteral("<drive C>/QIP/Help.chm");
+        << QStringLiteral("C:\\Program Files\\Veldrake\\Lumeno\\Data\\Help.chm")
+        << QStringLiteral("<program>/Data/Help.chm");
+    QTest::newRow("drive letter is no scheme")
+        << QStringLiteral("c:\\QIP\\Help.chm") << QStringLiteral("<drive C>/QIP/Help.chm");
     QTest::newRow("native path") << QStringLiteral("/usr/share/doc/x.html") << QStringLiteral("/usr/share/doc/x.html");
 }
 

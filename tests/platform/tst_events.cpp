@@ -188,13 +188,16 @@ void EventsTest::mouseDownPassesTheEvent()
     platform::ImageBox box(&window.top);
     box.setGeometry(10, 10, 100, 100);
     QList<std::pair<Qt::MouseButton, QPoint>> presses;
-    platform::onMouseDown(&box, [&](QMouseEvent *event) { presses.append({event->button(), event->position().toPoint()}); });
+    platform::onMouseDown(&box, [&](QMouseEvent *event) {
+        presses.append({event->button(), event->position().toPoint()});
+    });
     QVERIFY(window.show());
 
     QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(7, 9));
     QTest::mouseClick(&box, Qt::RightButton, {}, QPoint(50, 60));
     QTest::mouseMove(&box, QPoint(70, 70));
-    QCOMPARE(presses, (QList<std::pair<Qt::MouseButton, QPoint>>{{Qt::LeftButton, {7, 9}}, {Qt::RightButton, {50, 60}}}));
+    QCOMPARE(presses,
+             (QList<std::pair<Qt::MouseButton, QPoint>>{{Qt::LeftButton, {7, 9}}, {Qt::RightButton, {50, 60}}}));
 }
 
 // The picture control has no context menu of its own: the request goes on unhandled.

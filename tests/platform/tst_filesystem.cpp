@@ -96,8 +96,9 @@ void TestFileSystem::makeEntries(const QString &folder, const QStringList &entri
             QVERIFY2(::mkfifo(name.constData(), 0644) == 0, name.constData());
         if ((kind == QLatin1Char('d') || kind == QLatin1Char('f')) && !extra.isEmpty()
             && ::setxattr(name.constData(), "user.DOSATTRIB", extra.constData(), size_t(extra.size()), 0) != 0) {
-            m_skipReason = QStringLiteral("this file system keeps no user attributes (%1), so Wine's marks cannot be set")
-                               .arg(QString::fromLocal8Bit(strerror(errno)));
+            m_skipReason
+                = QStringLiteral("this file system keeps no user attributes (%1), so Wine's marks cannot be set")
+                      .arg(QString::fromLocal8Bit(strerror(errno)));
             return;
         }
     }
@@ -112,20 +113,30 @@ void TestFileSystem::createDir_data()
     QTest::addColumn<QString>("absent"); // relative to the root; must not exist afterwards
 
     const QStringList skins{"d|QIP", "d|QIP/Skins"};
-    QTest::newRow("last level") << skins << "<root>/QIP\\Skins\\Blue.VX" << true << "QIP/Skins/Blue.VX" << "";
+    QTest::newRow("last level") << skins << "<root>/QIP\\Skins\\Blue.VX" << true << "QIP/Skins/Blue.VX"
+                                << "";
     QTest::newRow("exists already") << QStringList{"d|QIP", "d|QIP/Skins", "d|QIP/Skins/Blue.VX"}
-                                    << "<root>/QIP\\Skins\\Blue.VX" << false << "QIP/Skins/Blue.VX" << "";
+                                    << "<root>/QIP\\Skins\\Blue.VX" << false << "QIP/Skins/Blue.VX"
+                                    << "";
     QTest::newRow("exists in another letter case") << QStringList{"d|QIP", "d|QIP/Skins", "d|QIP/Skins/Blue.VX"}
                                                    << "<root>/QIP\\Skins\\BLUE.vx" << false << "QIP/Skins/Blue.VX"
                                                    << "QIP/Skins/BLUE.vx";
-    QTest::newRow("parent missing") << QStringList{"d|QIP"} << "<root>/QIP\\Skins\\Blue.VX" << false << "QIP" << "QIP/Skins";
-    QTest::newRow("parent in another letter case") << skins << "<root>/qip\\SKINS\\Red.VX" << true << "QIP/Skins/Red.VX" << "qip";
-    QTest::newRow("created as spelled") << skins << "<root>/QIP\\Skins\\MiXeD.vx" << true << "QIP/Skins/MiXeD.vx" << "";
-    QTest::newRow("drive path through the prefix") << QStringList{"d|wine/drive_c/QIP"} << "C:\\QIP\\Skins" << true
-                                                   << "wine/drive_c/QIP/Skins" << "";
-    QTest::newRow("drive root with doubled separator") << QStringList() << "D:\\\\Skins" << true << "disk_d/Skins" << "";
-    QTest::newRow("below a file") << QStringList{"d|QIP", "f|QIP/Skins"} << "<root>/QIP\\Skins\\Blue.VX" << false << "QIP" << "";
-    QTest::newRow("empty path") << QStringList() << "" << false << "" << "";
+    QTest::newRow("parent missing") << QStringList{"d|QIP"} << "<root>/QIP\\Skins\\Blue.VX" << false << "QIP"
+                                    << "QIP/Skins";
+    QTest::newRow("parent in another letter case") << skins << "<root>/qip\\SKINS\\Red.VX" << true << "QIP/Skins/Red.VX"
+                                                   << "qip";
+    QTest::newRow("created as spelled") << skins << "<root>/QIP\\Skins\\MiXeD.vx" << true << "QIP/Skins/MiXeD.vx"
+                                        << "";
+    QTest::newRow("drive path through the prefix")
+        << QStringList{"d|wine/drive_c/QIP"} << "C:\\QIP\\Skins" << true << "wine/drive_c/QIP/Skins"
+        << "";
+    QTest::newRow("drive root with doubled separator") << QStringList() << "D:\\\\Skins" << true << "disk_d/Skins"
+                                                       << "";
+    QTest::newRow("below a file") << QStringList{"d|QIP", "f|QIP/Skins"} << "<root>/QIP\\Skins\\Blue.VX" << false
+                                  << "QIP"
+                                  << "";
+    QTest::newRow("empty path") << QStringList() << "" << false << ""
+                                << "";
 }
 
 void TestFileSystem::createDir()
@@ -152,31 +163,31 @@ void TestFileSystem::findEntries_data()
 
     QTest::newRow("catalogue example") << QStringList{"d|A.VX", "f|B.VX", "d|C.VX|0x2", "f|D.txt"} << "*.VX"
                                        << QStringList{"A.VX", "B.VX"};
-    QTest::newRow("mask ignores letter case") << QStringList{"f|x.vx", "d|Y.Vx", "f|z.vxx", "f|w.VX.txt"} << "*.VX"
-                                              << QStringList{"Y.Vx", "x.vx"};
+    QTest::newRow("mask ignores letter case")
+        << QStringList{"f|x.vx", "d|Y.Vx", "f|z.vxx", "f|w.VX.txt"} << "*.VX" << QStringList{"Y.Vx", "x.vx"};
     QTest::newRow("plain name in another case") << QStringList{"f|X.VX", "f|xx.vx"} << "x.vx" << QStringList{"X.VX"};
-    QTest::newRow("question mark is one character") << QStringList{"f|A.VX", "f|AB.VX", "f|b.vx"} << "?.VX"
-                                                    << QStringList{"A.VX", "b.vx"};
-    QTest::newRow("star dot star takes every visible name") << QStringList{"f|README", "f|a.b", "d|S", "f|.profile"}
-                                                            << "*.*" << QStringList{"README", "S", "a.b"};
-    QTest::newRow("dot names are hidden") << QStringList{"d|.C.VX", "f|.B.VX", "d|A.VX"} << "*.VX" << QStringList{"A.VX"};
-    QTest::newRow("Wine's hidden and system marks") << QStringList{"f|h.VX|0x2", "d|s.VX|0x4", "f|hs.VX|0x22", "f|a.VX|0x20",
-                                                                   "f|r.VX|0x1", "f|odd.VX|junk"}
-                                                    << "*.VX" << QStringList{"a.VX", "odd.VX", "r.VX"};
-    QTest::newRow("links count as what they point to")
-        << QStringList{"d|A.VX", "f|B.VX", "l|LA.VX|A.VX", "l|LB.VX|B.VX", "l|dangling.VX|nowhere", "l|loop.VX|loop.VX",
-                       "p|pipe.VX", "l|LP.VX|pipe.VX"}
-        << "*.VX" << QStringList{"A.VX", "B.VX", "LA.VX", "LB.VX"};
-    QTest::newRow("names holding backslashes as they are") << QStringList{"f|up\\..\\..\\x.VX", "d|a\\b.VX"} << "*.VX"
-                                                           << QStringList{"a\\b.VX", "up\\..\\..\\x.VX"};
+    QTest::newRow("question mark is one character")
+        << QStringList{"f|A.VX", "f|AB.VX", "f|b.vx"} << "?.VX" << QStringList{"A.VX", "b.vx"};
+    QTest::newRow("star dot star takes every visible name")
+        << QStringList{"f|README", "f|a.b", "d|S", "f|.profile"} << "*.*" << QStringList{"README", "S", "a.b"};
+    QTest::newRow("dot names are hidden")
+        << QStringList{"d|.C.VX", "f|.B.VX", "d|A.VX"} << "*.VX" << QStringList{"A.VX"};
+    QTest::newRow("Wine's hidden and system marks")
+        << QStringList{"f|h.VX|0x2", "d|s.VX|0x4", "f|hs.VX|0x22", "f|a.VX|0x20", "f|r.VX|0x1", "f|odd.VX|junk"}
+        << "*.VX" << QStringList{"a.VX", "odd.VX", "r.VX"};
+    QTest::newRow("links count as what they point to") << QStringList{
+        "d|A.VX",    "f|B.VX",         "l|LA.VX|A.VX", "l|LB.VX|B.VX", "l|dangling.VX|nowhere", "l|loop.VX|loop.VX",
+        "p|pipe.VX", "l|LP.VX|pipe.VX"} << "*.VX" << QStringList{"A.VX", "B.VX", "LA.VX", "LB.VX"};
+    QTest::newRow("names holding backslashes as they are")
+        << QStringList{"f|up\\..\\..\\x.VX", "d|a\\b.VX"} << "*.VX" << QStringList{"a\\b.VX", "up\\..\\..\\x.VX"};
     QTest::newRow("Cyrillic names") << QStringList{"d|Синий.VX", "f|зелёный.vx", "f|Красный.txt"} << "*.vx"
                                     << QStringList{"Синий.VX", "зелёный.vx"};
     QTest::newRow("Cyrillic mask") << QStringList{"d|Синий.VX", "f|синяя.vx", "f|Зелёный.VX", "f|Blue.VX"} << "СИН*"
                                    << QStringList{"Синий.VX", "синяя.vx"};
     // Letter case is compared one UTF-16 unit at a time, as Windows does: a character beyond the
     // basic plane matches only itself.
-    QTest::newRow("characters beyond the basic plane") << QStringList{"f|\U00010400.VX", "f|\U00010428.VX", "f|A.VX"}
-                                                       << "\U00010400*" << QStringList{"\U00010400.VX"};
+    QTest::newRow("characters beyond the basic plane")
+        << QStringList{"f|\U00010400.VX", "f|\U00010428.VX", "f|A.VX"} << "\U00010400*" << QStringList{"\U00010400.VX"};
     QTest::newRow("no package") << QStringList{"f|D.txt", "d|E"} << "*.VX" << QStringList();
     QTest::newRow("empty mask") << QStringList{"f|D.txt"} << "" << QStringList();
 }
@@ -207,7 +218,8 @@ void TestFileSystem::findEntriesThroughProgramPaths_data()
 void TestFileSystem::findEntriesThroughProgramPaths()
 {
     QFETCH(QString, maskPath);
-    MAKE_ENTRIES(path(QStringLiteral("wine/drive_c/QIP/Skins/Для установки через Lumeno")), (QStringList{"d|Blue.VX", "f|desc.txt"}));
+    MAKE_ENTRIES(path(QStringLiteral("wine/drive_c/QIP/Skins/Для установки через Lumeno")),
+                 (QStringList{"d|Blue.VX", "f|desc.txt"}));
     QCOMPARE(platform::findEntries(maskPath), QStringList{QStringLiteral("Blue.VX")});
 }
 
@@ -270,7 +282,8 @@ void TestFileSystem::findEntriesInNoFolder()
         QVERIFY(QFile::setPermissions(path(QStringLiteral("closed")), QFileDevice::WriteOwner));
     }
     const QStringList names = platform::findEntries(expand(maskPath));
-    QFile::setPermissions(path(QStringLiteral("closed")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(path(QStringLiteral("closed")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(names, QStringList());
 }
 

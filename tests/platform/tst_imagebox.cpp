@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "platform/BitmapReader.h"
+#include "platform/Error.h"
 #include "platform/ImageBox.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/FileChecks.h"
@@ -7,8 +7,8 @@
 
 #include <QBuffer>
 #include <QPainter>
-#include <QTest>
 #include <QScopeGuard>
+#include <QTest>
 
 using platform::ImageBox;
 using platform::PictureClaim;
@@ -18,7 +18,6 @@ using namespace bitmapFiles;
 namespace {
 
 const QColor Beneath(0, 128, 0); // the parent's colour, seen where the picture does not cover
-
 
 // A parent painting a plain colour with a picture control on top, shown in the X server.
 struct Scene
@@ -97,9 +96,9 @@ void ImageBoxTest::picturesFromFilesClaimMemoryWhileShown()
 {
     const qint64 none = PictureClaim::inUse();
     const QString large = writeFile(m_env->root() + QStringLiteral("/large.bmp"),
-                                                     encoded(gradient(200, 100, QImage::Format_RGB888), "BMP"));
+                                    encoded(gradient(200, 100, QImage::Format_RGB888), "BMP"));
     const QString small = writeFile(m_env->root() + QStringLiteral("/small.bmp"),
-                                                     encoded(gradient(50, 40, QImage::Format_Indexed8), "BMP"));
+                                    encoded(gradient(50, 40, QImage::Format_Indexed8), "BMP"));
     constexpr qint64 Large = 200 * 100 * 4;
     constexpr qint64 Small = 50 * 40 * 4;
 
@@ -131,7 +130,7 @@ void ImageBoxTest::pictureBeyondTheMemoryLeftWaitsForAnotherToGo()
     const QImage large = gradient(200, 100, QImage::Format_RGB888); // 80000 bytes shown
     const QString file = writeFile(m_env->root() + QStringLiteral("/large.bmp"), encoded(large, "BMP"));
     const QString other = writeFile(m_env->root() + QStringLiteral("/small.bmp"),
-                                                     encoded(gradient(50, 40, QImage::Format_RGB888), "BMP"));
+                                    encoded(gradient(50, 40, QImage::Format_RGB888), "BMP"));
 
     ImageBox first;
     ImageBox second;

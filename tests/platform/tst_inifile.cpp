@@ -1,9 +1,9 @@
 // The text table's INI reader and writer, against files written the Windows way.
 
-#include "tests/support/FileChecks.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/TextCodec.h"
+#include "tests/support/FileChecks.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <QDir>
@@ -18,35 +18,33 @@ const QString Default = QStringLiteral("<default>");
 // Blanks, quotes, letter case, comments, duplicates and all three kinds of line break.
 QByteArray windowsStyleFile()
 {
-    return platform::encodeAnsi(QStringLiteral(
-        "; Тексты подсказок\r\n"
-        "[Help]\r\n"
-        "0=Сначала укажите папку QIP\r\n"
-        "1(choice)=  \"В кавычках\"  \r\n"
-        "1(2)(choice)='Одинарные'\r\n"
-        "1=Первый\r\n"
-        "  Spaced Key\t=  inner  blanks stay \t\r\n"
-        "empty=\r\n"
-        "quotes only=\"\"\r\n"
-        "unbalanced=\"abc\r\n"
-        "mixed quotes=\"abc'\r\n"
-        "inner=a\"b\"c\r\n"
-        "no equals sign here\r\n"
-        ";1(3)=commented out\r\n"
-        "equals=a=b\r\n"
-        "dup=first\r\n"
-        "DUP=second\r\n"
-        "\r\n"
-        "[ERROR]\r\n"
-        "0=Путь не задан\r\n"
-        "[help]\r\n"
-        "2=in a second Help section\r\n"
-        "[Option]\r"
-        "Dir QIP=C:\\Program Files\\QIP\r"
-        "[Unix]\n"
-        "k = v\n"));
+    return platform::encodeAnsi(QStringLiteral("; Тексты подсказок\r\n"
+                                               "[Help]\r\n"
+                                               "0=Сначала укажите папку QIP\r\n"
+                                               "1(choice)=  \"В кавычках\"  \r\n"
+                                               "1(2)(choice)='Одинарные'\r\n"
+                                               "1=Первый\r\n"
+                                               "  Spaced Key\t=  inner  blanks stay \t\r\n"
+                                               "empty=\r\n"
+                                               "quotes only=\"\"\r\n"
+                                               "unbalanced=\"abc\r\n"
+                                               "mixed quotes=\"abc'\r\n"
+                                               "inner=a\"b\"c\r\n"
+                                               "no equals sign here\r\n"
+                                               ";1(3)=commented out\r\n"
+                                               "equals=a=b\r\n"
+                                               "dup=first\r\n"
+                                               "DUP=second\r\n"
+                                               "\r\n"
+                                               "[ERROR]\r\n"
+                                               "0=Путь не задан\r\n"
+                                               "[help]\r\n"
+                                               "2=in a second Help section\r\n"
+                                               "[Option]\r"
+                                               "Dir QIP=C:\\Program Files\\QIP\r"
+                                               "[Unix]\n"
+                                               "k = v\n"));
 }
-
 
 } // namespace
 
@@ -93,28 +91,60 @@ void TestIniFile::readsWhatWindowsReads_data()
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
-    QTest::newRow("plain") << "Help" << "0" << QStringLiteral("Сначала укажите папку QIP");
-    QTest::newRow("section in another case") << "HELP" << "0" << QStringLiteral("Сначала укажите папку QIP");
-    QTest::newRow("file's section in another case") << "Error" << "0" << QStringLiteral("Путь не задан");
-    QTest::newRow("blanks and double quotes") << "Help" << "1(choice)" << QStringLiteral("В кавычках");
-    QTest::newRow("key in another case") << "Help" << "1(2)(CHOICE)" << QStringLiteral("Одинарные");
-    QTest::newRow("parentheses: 1 is its own key") << "Help" << "1" << QStringLiteral("Первый");
-    QTest::newRow("parentheses: 1(2) is no key") << "Help" << "1(2)" << Default;
-    QTest::newRow("blanks around the key") << "Help" << "spaced key" << "inner  blanks stay";
-    QTest::newRow("empty value") << "Help" << "empty" << "";
-    QTest::newRow("empty quotes") << "Help" << "quotes only" << "";
-    QTest::newRow("one quote kept") << "Help" << "unbalanced" << "\"abc";
-    QTest::newRow("different quotes kept") << "Help" << "mixed quotes" << "\"abc'";
-    QTest::newRow("inner quotes kept") << "Help" << "inner" << "a\"b\"c";
-    QTest::newRow("line without '='") << "Help" << "no equals sign here" << Default;
-    QTest::newRow("commented out") << "Help" << "1(3)" << Default;
-    QTest::newRow("first '=' splits") << "Help" << "equals" << "a=b";
-    QTest::newRow("first key wins") << "Help" << "dup" << "first";
-    QTest::newRow("only the first section counts") << "Help" << "2" << Default;
-    QTest::newRow("CR line breaks") << "option" << "dir qip" << "C:\\Program Files\\QIP";
-    QTest::newRow("LF line breaks") << "Unix" << "k" << "v";
-    QTest::newRow("missing section") << "Sounds" << "0" << Default;
-    QTest::newRow("key of another section") << "Error" << "1" << Default;
+    QTest::newRow("plain") << "Help"
+                           << "0" << QStringLiteral("Сначала укажите папку QIP");
+    QTest::newRow("section in another case") << "HELP"
+                                             << "0" << QStringLiteral("Сначала укажите папку QIP");
+    QTest::newRow("file's section in another case") << "Error"
+                                                    << "0" << QStringLiteral("Путь не задан");
+    QTest::newRow("blanks and double quotes") << "Help"
+                                              << "1(choice)" << QStringLiteral("В кавычках");
+    QTest::newRow("key in another case") << "Help"
+                                         << "1(2)(CHOICE)" << QStringLiteral("Одинарные");
+    QTest::newRow("parentheses: 1 is its own key") << "Help"
+                                                   << "1" << QStringLiteral("Первый");
+    QTest::newRow("parentheses: 1(2) is no key") << "Help"
+                                                 << "1(2)" << Default;
+    QTest::newRow("blanks around the key") << "Help"
+                                           << "spaced key"
+                                           << "inner  blanks stay";
+    QTest::newRow("empty value") << "Help"
+                                 << "empty"
+                                 << "";
+    QTest::newRow("empty quotes") << "Help"
+                                  << "quotes only"
+                                  << "";
+    QTest::newRow("one quote kept") << "Help"
+                                    << "unbalanced"
+                                    << "\"abc";
+    QTest::newRow("different quotes kept") << "Help"
+                                           << "mixed quotes"
+                                           << "\"abc'";
+    QTest::newRow("inner quotes kept") << "Help"
+                                       << "inner"
+                                       << "a\"b\"c";
+    QTest::newRow("line without '='") << "Help"
+                                      << "no equals sign here" << Default;
+    QTest::newRow("commented out") << "Help"
+                                   << "1(3)" << Default;
+    QTest::newRow("first '=' splits") << "Help"
+                                      << "equals"
+                                      << "a=b";
+    QTest::newRow("first key wins") << "Help"
+                                    << "dup"
+                                    << "first";
+    QTest::newRow("only the first section counts") << "Help"
+                                                   << "2" << Default;
+    QTest::newRow("CR line breaks") << "option"
+                                    << "dir qip"
+                                    << "C:\\Program Files\\QIP";
+    QTest::newRow("LF line breaks") << "Unix"
+                                    << "k"
+                                    << "v";
+    QTest::newRow("missing section") << "Sounds"
+                                     << "0" << Default;
+    QTest::newRow("key of another section") << "Error"
+                                            << "1" << Default;
 }
 
 void TestIniFile::readsWhatWindowsReads()
@@ -216,11 +246,10 @@ void TestIniFile::writes_data()
     QTest::addColumn<QByteArray>("after");
     const QString dirQip = QStringLiteral("Dir QIP");
     const QString root = QStringLiteral("C:\\Program Files\\QIP");
-    QTest::newRow("new file")
-        << QByteArray() << "Option" << dirQip << root << QByteArray("[Option]\r\nDir QIP=C:\\Program Files\\QIP\r\n");
+    QTest::newRow("new file") << QByteArray() << "Option" << dirQip << root
+                              << QByteArray("[Option]\r\nDir QIP=C:\\Program Files\\QIP\r\n");
     QTest::newRow("value replaced, its line break and other lines kept")
-        << QByteArray("; c\n[Help]\n0=a\r\n[Option]\rDir QIP=\"old\"\rX=1\n")
-        << "Option" << dirQip << "D:\\QIP"
+        << QByteArray("; c\n[Help]\n0=a\r\n[Option]\rDir QIP=\"old\"\rX=1\n") << "Option" << dirQip << "D:\\QIP"
         << QByteArray("; c\n[Help]\n0=a\r\n[Option]\rDir QIP=D:\\QIP\rX=1\n");
     QTest::newRow("the file's spelling of the key kept")
         << QByteArray("[option]\r\n  dir qip = old\r\n") << "Option" << dirQip << "new"
@@ -236,15 +265,13 @@ void TestIniFile::writes_data()
     QTest::newRow("key added to the first of two sections")
         << QByteArray("[Option]\r\n[Help]\r\n[OPTION]\r\n") << "Option" << dirQip << "q"
         << QByteArray("[Option]\r\nDir QIP=q\r\n[Help]\r\n[OPTION]\r\n");
-    QTest::newRow("section added at the end")
-        << QByteArray("[Help]\r\n0=a\r\n") << "Option" << dirQip << "q"
-        << QByteArray("[Help]\r\n0=a\r\n[Option]\r\nDir QIP=q\r\n");
+    QTest::newRow("section added at the end") << QByteArray("[Help]\r\n0=a\r\n") << "Option" << dirQip << "q"
+                                              << QByteArray("[Help]\r\n0=a\r\n[Option]\r\nDir QIP=q\r\n");
     QTest::newRow("section added after a last line without a break")
         << QByteArray("[Help]\r\n0=a") << "Option" << dirQip << "q"
         << QByteArray("[Help]\r\n0=a\r\n[Option]\r\nDir QIP=q\r\n");
-    QTest::newRow("commented-out key is not the key")
-        << QByteArray("[Option]\r\n;Dir QIP=x\r\n") << "Option" << dirQip << "q"
-        << QByteArray("[Option]\r\n;Dir QIP=x\r\nDir QIP=q\r\n");
+    QTest::newRow("commented-out key is not the key") << QByteArray("[Option]\r\n;Dir QIP=x\r\n") << "Option" << dirQip
+                                                      << "q" << QByteArray("[Option]\r\n;Dir QIP=x\r\nDir QIP=q\r\n");
     QTest::newRow("windows-1251 and '?'")
         << QByteArray() << "Option" << dirQip << QStringLiteral("C:\\Программы\\QIP 中")
         << QByteArray("[Option]\r\nDir QIP=C:\\\xcf\xf0\xee\xe3\xf0\xe0\xec\xec\xfb\\QIP ?\r\n");
@@ -263,7 +290,7 @@ void TestIniFile::writes()
         writeFile(iniPath(), before);
     platform::IniFile(iniPath()).writeString(section, key, value);
     QCOMPARE(contentsOf(iniPath()), after);
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList {QStringLiteral("Lumeno.INI")});
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Lumeno.INI")});
 }
 
 void TestIniFile::writtenValueReadsBack_data()
@@ -280,13 +307,14 @@ void TestIniFile::writtenValueReadsBack()
 {
     QFETCH(QString, key);
     writeFile(iniPath(), windowsStyleFile());
-    const QStringList keys {QStringLiteral("Dir QIP"), QStringLiteral("1(2)(choice)"), QStringLiteral("1(choice)"),
-                            QStringLiteral("1")};
+    const QStringList keys{QStringLiteral("Dir QIP"), QStringLiteral("1(2)(choice)"), QStringLiteral("1(choice)"),
+                           QStringLiteral("1")};
     const QString section = key == keys.first() ? QStringLiteral("Option") : QStringLiteral("Help");
     platform::IniFile ini(iniPath());
     QStringList before;
     for (const QString &other : keys)
-        before << ini.readString(other == keys.first() ? QStringLiteral("Option") : QStringLiteral("Help"), other, Default);
+        before << ini.readString(other == keys.first() ? QStringLiteral("Option") : QStringLiteral("Help"), other,
+                                 Default);
 
     ini.writeString(section, key, QStringLiteral("новое"));
     for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -311,7 +339,10 @@ void TestIniFile::failedWriteNamesTheFile()
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("folder/inside")));
     // The name as the program gave it, never a temporary or mapped one.
     const QString fileName = m_dir->path() + QStringLiteral("//") + name;
-    QCOMPARE(errorOf([&] { platform::IniFile(fileName).writeString(QStringLiteral("Option"), QStringLiteral("Dir QIP"), QStringLiteral("x")); }),
+    QCOMPARE(errorOf([&] {
+                 platform::IniFile(fileName).writeString(QStringLiteral("Option"), QStringLiteral("Dir QIP"),
+                                                         QStringLiteral("x"));
+             }),
              QStringLiteral("Unable to write to ") + fileName);
     QCOMPARE(contentsOf(path(QStringLiteral("plain"))), QByteArray("not a folder"));
 }
@@ -324,7 +355,10 @@ void TestIniFile::neverReplacesAFileItCannotRead()
     {
         OrdinaryUser user;
         QVERIFY(user.ok());
-        error = errorOf([&] { platform::IniFile(iniPath()).writeString(QStringLiteral("Option"), QStringLiteral("Dir QIP"), QStringLiteral("x")); });
+        error = errorOf([&] {
+            platform::IniFile(iniPath()).writeString(QStringLiteral("Option"), QStringLiteral("Dir QIP"),
+                                                     QStringLiteral("x"));
+        });
     }
     QCOMPARE(error, QStringLiteral("Unable to write to ") + iniPath());
     QVERIFY(QFile::setPermissions(iniPath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));

@@ -96,18 +96,27 @@ void TestPaths::nativePath_data()
     QTest::addColumn<QString>("programPath");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("data literal") << DataPath::Directory + QStringLiteral("\\Sound\\click.wav") << "<program>/Data/Sound/click.wav";
+    QTest::newRow("data literal") << DataPath::Directory + QStringLiteral("\\Sound\\click.wav")
+                                  << "<program>/Data/Sound/click.wav";
     QTest::newRow("data literal itself") << DataPath::Directory << "<program>/Data";
     QTest::newRow("data literal, base images") << DataPath::BaseImages << "<program>/Data/res/*.*";
-    QTest::newRow("data literal in capitals") << "C:\\PROGRAM FILES\\VELDRAKE\\LUMENO\\DATA\\RES" << "<program>/Data/res";
+    QTest::newRow("data literal in capitals") << "C:\\PROGRAM FILES\\VELDRAKE\\LUMENO\\DATA\\RES"
+                                              << "<program>/Data/res";
     QTest::newRow("help file under Veldrake") << DataPath::HelpFile << "<program>/Data/Help.chm";
-    QTest::newRow("data literal with slashes") << "c:/program files/veldrake/lumeno/data/sound/CLICK.WAV" << "<program>/Data/Sound/click.wav";
-    QTest::newRow("missing data file") << DataPath::SoundFolder + QStringLiteral("none.wav") << "<program>/Data/Sound/none.wav";
-    QTest::newRow("beside the data folder") << "C:\\Program Files\\veldrake\\Lumeno\\Database" << "<c>/Program Files/veldrake/Lumeno/Database";
-    QTest::newRow("drive path") << "c:\\Program Files\\QIP\\Skins" << "<c>/Program Files/QIP/Skins";
-    QTest::newRow("drive letter in capitals") << "C:\\Program Files\\QIP" << "<c>/Program Files/QIP";
-    QTest::newRow("drive root") << "D:\\" << "<d>";
-    QTest::newRow("drive root with doubled separator") << "D:\\\\Skins" << "<d>/Skins";
+    QTest::newRow("data literal with slashes") << "c:/program files/veldrake/lumeno/data/sound/CLICK.WAV"
+                                               << "<program>/Data/Sound/click.wav";
+    QTest::newRow("missing data file") << DataPath::SoundFolder + QStringLiteral("none.wav")
+                                       << "<program>/Data/Sound/none.wav";
+    QTest::newRow("beside the data folder") << "C:\\Program Files\\veldrake\\Lumeno\\Database"
+                                            << "<c>/Program Files/veldrake/Lumeno/Database";
+    QTest::newRow("drive path") << "c:\\Program Files\\QIP\\Skins"
+                                << "<c>/Program Files/QIP/Skins";
+    QTest::newRow("drive letter in capitals") << "C:\\Program Files\\QIP"
+                                              << "<c>/Program Files/QIP";
+    QTest::newRow("drive root") << "D:\\"
+                                << "<d>";
+    QTest::newRow("drive root with doubled separator") << "D:\\\\Skins"
+                                                       << "<d>/Skins";
     QTest::newRow("letter case looked up") << "c:\\program files\\qip\\SKINS\\icq5\\smilies\\ANIMATED"
                                            << "<c>/Program Files/QIP/Skins/ICQ5/Smilies/Animated";
     QTest::newRow("Cyrillic letter case looked up")
@@ -115,13 +124,20 @@ void TestPaths::nativePath_data()
         << "<c>/Program Files/QIP/Skins/Для установки через Lumeno/Blue.VX/desc.txt";
     QTest::newRow("missing part kept as spelled") << "c:\\program files\\qip\\skins\\New.VX\\Smilies"
                                                   << "<c>/Program Files/QIP/Skins/New.VX/Smilies";
-    QTest::newRow("native absolute") << "<root>/native/QIP" << "<root>/native/QIP";
-    QTest::newRow("native root, program tail") << "<root>/native/QIP\\skins\\icq5" << "<root>/native/QIP/Skins/ICQ5";
-    QTest::newRow("repeated separators") << "<root>//native\\\\QIP/\\Skins" << "<root>/native/QIP/Skins";
-    QTest::newRow("file-system root") << "/\\Skins" << "/Skins";
-    QTest::newRow("spelled name before its twin") << "<root>/native/twins/SKINS" << "<root>/native/twins/SKINS";
-    QTest::newRow("spelled twin in lower case") << "<root>/native/twins/skins" << "<root>/native/twins/skins";
-    QTest::newRow("spelled twin on the way") << "<root>/native/twins/SKINS/New.VX" << "<root>/native/twins/SKINS/New.VX";
+    QTest::newRow("native absolute") << "<root>/native/QIP"
+                                     << "<root>/native/QIP";
+    QTest::newRow("native root, program tail") << "<root>/native/QIP\\skins\\icq5"
+                                               << "<root>/native/QIP/Skins/ICQ5";
+    QTest::newRow("repeated separators") << "<root>//native\\\\QIP/\\Skins"
+                                         << "<root>/native/QIP/Skins";
+    QTest::newRow("file-system root") << "/\\Skins"
+                                      << "/Skins";
+    QTest::newRow("spelled name before its twin") << "<root>/native/twins/SKINS"
+                                                  << "<root>/native/twins/SKINS";
+    QTest::newRow("spelled twin in lower case") << "<root>/native/twins/skins"
+                                                << "<root>/native/twins/skins";
+    QTest::newRow("spelled twin on the way") << "<root>/native/twins/SKINS/New.VX"
+                                             << "<root>/native/twins/SKINS/New.VX";
     QTest::newRow("spelled twin in lower case on the way") << "<root>/native/twins/skins/New.VX"
                                                            << "<root>/native/twins/skins/New.VX";
 }
@@ -140,9 +156,15 @@ void TestPaths::relativePath_data()
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("as spelled") << "<program>" << DataPath::RelativeNo << "Data/Sound/NO.wav";
-    QTest::newRow("letter case looked up") << "<program>" << "data\\sound\\no.WAV" << "Data/Sound/NO.wav";
-    QTest::newRow("missing file") << "<program>" << "Data\\Sound\\gone.wav" << "Data/Sound/gone.wav";
-    QTest::newRow("elsewhere nothing to look up") << "<root>" << "data\\sound\\no.WAV" << "data/sound/no.WAV";
+    QTest::newRow("letter case looked up") << "<program>"
+                                           << "data\\sound\\no.WAV"
+                                           << "Data/Sound/NO.wav";
+    QTest::newRow("missing file") << "<program>"
+                                  << "Data\\Sound\\gone.wav"
+                                  << "Data/Sound/gone.wav";
+    QTest::newRow("elsewhere nothing to look up") << "<root>"
+                                                  << "data\\sound\\no.WAV"
+                                                  << "data/sound/no.WAV";
 }
 
 void TestPaths::relativePath()
@@ -162,7 +184,8 @@ void TestPaths::mappedFolderFollowsTheProgramFolder()
 
 void TestPaths::mappingTheSameFolderAgainReplacesIt()
 {
-    platform::mapWindowsFolder(QStringLiteral("c:\\PROGRAM FILES\\veldrake\\lumeno\\data"), [] { return QStringLiteral("/srv/data"); });
+    platform::mapWindowsFolder(QStringLiteral("c:\\PROGRAM FILES\\veldrake\\lumeno\\data"),
+                               [] { return QStringLiteral("/srv/data"); });
     const QString mapped = platform::nativePath(DataPath::Yes);
     platform::mapWindowsFolder(DataPath::Directory, [] { return platform::programFolder() + QStringLiteral("/Data"); });
     QCOMPARE(mapped, QStringLiteral("/srv/data/Sound/yes.wav"));
@@ -174,10 +197,14 @@ void TestPaths::applicationTitle_data()
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("the program") << "/opt/lumeno/Lumeno" << "Lumeno";
-    QTest::newRow("Windows name in capitals") << "/opt/lumeno/LUMENO.EXE" << "Lumeno";
-    QTest::newRow("first letter kept") << "/opt/lumeno/lumeno" << "lumeno";
-    QTest::newRow("only the last extension goes") << "/opt/My.Tool.exe" << "My.tool";
+    QTest::newRow("the program") << "/opt/lumeno/Lumeno"
+                                 << "Lumeno";
+    QTest::newRow("Windows name in capitals") << "/opt/lumeno/LUMENO.EXE"
+                                              << "Lumeno";
+    QTest::newRow("first letter kept") << "/opt/lumeno/lumeno"
+                                       << "lumeno";
+    QTest::newRow("only the last extension goes") << "/opt/My.Tool.exe"
+                                                  << "My.tool";
 }
 
 void TestPaths::applicationTitle()
@@ -198,7 +225,8 @@ void TestPaths::executablePathIsTheRunningProgram()
 {
     platform::setExecutablePathForTesting(QString());
     QCOMPARE(platform::executablePath(), QFile::symLinkTarget(QStringLiteral("/proc/self/exe")));
-    QCOMPARE(platform::programFolder(), QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
+    QCOMPARE(platform::programFolder(),
+             QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).absolutePath());
 }
 
 void TestPaths::winePrefix_data()
@@ -210,7 +238,8 @@ void TestPaths::winePrefix_data()
     QTest::newRow("default") << QByteArray() << QString() << QDir::homePath() + QStringLiteral("/.wine");
     QTest::newRow("empty variable") << QByteArray("") << QString() << QDir::homePath() + QStringLiteral("/.wine");
     QTest::newRow("from the variable") << QByteArray("/srv/wine") << QString() << "/srv/wine";
-    QTest::newRow("test seam first") << QByteArray("/srv/wine") << "/tmp/prefix" << "/tmp/prefix";
+    QTest::newRow("test seam first") << QByteArray("/srv/wine") << "/tmp/prefix"
+                                     << "/tmp/prefix";
 }
 
 void TestPaths::winePrefix()

@@ -1,7 +1,7 @@
 #include "platform/Error.h"
 #include "platform/Registry.h"
-#include "tests/support/OrdinaryUser.h"
 #include "tests/support/FileChecks.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <QDir>
 #include <QFile>

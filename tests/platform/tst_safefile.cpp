@@ -2,8 +2,8 @@
 // file is left behind, whatever fails.
 
 #include "platform/SafeFile.h"
-#include "tests/support/OrdinaryUser.h"
 #include "tests/support/FileChecks.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/ReadOnlyMount.h"
 #include "tests/support/SmallDisk.h"
 
@@ -27,7 +27,9 @@ QString reasonFor(int error)
 
 ino_t inodeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     ::lstat(QFile::encodeName(path).constData(), &info);
     return info.st_ino;
 }
@@ -107,7 +109,7 @@ void TestSafeFile::replacesOrCreatesTheFile()
     QVERIFY(platform::replaceFileContents(target, after, &reason));
     QCOMPARE(contentsOf(target), after);
     QCOMPARE(reason, QStringLiteral("untouched"));
-    QCOMPARE(entries(), QStringList {QStringLiteral("current.cfg")});
+    QCOMPARE(entries(), QStringList{QStringLiteral("current.cfg")});
 }
 
 void TestSafeFile::keepsThePermissionsOfTheReplacedFile()
@@ -132,7 +134,7 @@ void TestSafeFile::replacesALinkAndLeavesItsTargetAlone()
     QCOMPARE(contentsOf(elsewhere), QByteArray("precious"));
     QVERIFY(!QFileInfo(link).isSymLink());
     QCOMPARE(contentsOf(link), QByteArray("skin file"));
-    QCOMPARE(entries(), (QStringList {QStringLiteral("bar.bmp"), QStringLiteral("elsewhere.txt")}));
+    QCOMPARE(entries(), (QStringList{QStringLiteral("bar.bmp"), QStringLiteral("elsewhere.txt")}));
 }
 
 void TestSafeFile::failureNamesTheReasonAndLeavesNothing_data()
@@ -156,7 +158,7 @@ void TestSafeFile::failureNamesTheReasonAndLeavesNothing()
     QVERIFY(!platform::replaceFileContents(path(target), "bytes", &reason));
     QCOMPARE(reason, reasonFor(error));
     QCOMPARE(entries(), before);
-    QCOMPARE(namesIn(path(QStringLiteral("folder"))), QStringList {QStringLiteral("inside")});
+    QCOMPARE(namesIn(path(QStringLiteral("folder"))), QStringList{QStringLiteral("inside")});
 }
 
 void TestSafeFile::fileSizeLimitLeavesTheOldFileWhole()
@@ -173,7 +175,7 @@ void TestSafeFile::fileSizeLimitLeavesTheOldFileWhole()
     }
     QCOMPARE(reason, reasonFor(EFBIG));
     QCOMPARE(contentsOf(target), old);
-    QCOMPARE(entries(), QStringList {QStringLiteral("big.bmp")});
+    QCOMPARE(entries(), QStringList{QStringLiteral("big.bmp")});
 }
 
 void TestSafeFile::fullDiskLeavesTheOldFileWhole()
@@ -191,7 +193,7 @@ void TestSafeFile::fullDiskLeavesTheOldFileWhole()
     QVERIFY(!platform::replaceFileContents(target, QByteArray(1024 * 1024, 'n'), &reason));
     QCOMPARE(reason, reasonFor(ENOSPC));
     QCOMPARE(contentsOf(target), old);
-    QCOMPARE(namesIn(disk), QStringList {QStringLiteral("current.cfg")});
+    QCOMPARE(namesIn(disk), QStringList{QStringLiteral("current.cfg")});
 }
 
 // A folder the user may not write holding a file the user may: the file is written in place.
@@ -215,8 +217,7 @@ void TestSafeFile::writesInPlaceWhenOnlyTheFileIsWritable()
     QVERIFY2(written, qPrintable(reason));
     QCOMPARE(contentsOf(target), QByteArray("[Option]\r\nDir QIP=new\r\n"));
     QCOMPARE(inodeOf(target), inode);
-    QCOMPARE(namesIn(locked),
-             QStringList {QStringLiteral("Lumeno.INI")});
+    QCOMPARE(namesIn(locked), QStringList{QStringLiteral("Lumeno.INI")});
 }
 
 // A read-only mount holding a file bound writable into it: the file is written in place.
@@ -232,10 +233,11 @@ void TestSafeFile::writesInPlaceInAReadOnlyMountWhereTheFileIsWritable()
         QSKIP("no right to mount here");
 
     QString reason;
-    QVERIFY2(platform::replaceFileContents(folder + QStringLiteral("/Lumeno.INI"), "[Option]\r\nDir QIP=new\r\n", &reason),
-             qPrintable(reason));
+    QVERIFY2(
+        platform::replaceFileContents(folder + QStringLiteral("/Lumeno.INI"), "[Option]\r\nDir QIP=new\r\n", &reason),
+        qPrintable(reason));
     QCOMPARE(contentsOf(outside), QByteArray("[Option]\r\nDir QIP=new\r\n"));
-    QCOMPARE(namesIn(folder), QStringList {QStringLiteral("Lumeno.INI")});
+    QCOMPARE(namesIn(folder), QStringList{QStringLiteral("Lumeno.INI")});
 }
 
 void TestSafeFile::inPlaceWriteOverTheSizeLimitLeavesTheOldFileWhole()

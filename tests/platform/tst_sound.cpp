@@ -52,8 +52,8 @@ int playWithoutServer(int argc, char **argv)
 
 } // namespace
 
-#define REQUIRE_OUTPUT()                                                                                   \
-    if (!m_hasOutput)                                                                                      \
+#define REQUIRE_OUTPUT()                                                                                               \
+    if (!m_hasOutput)                                                                                                  \
     QSKIP("no sound server to play to: install pulseaudio and pulseaudio-utils (scripts/deps.sh test)")
 
 class SoundTest : public QObject
@@ -98,7 +98,6 @@ void SoundTest::cleanup()
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 }
 
-
 double SoundTest::heard(const QString &path, std::chrono::milliseconds listen)
 {
     const SteadyTime asked = std::chrono::steady_clock::now();
@@ -130,7 +129,9 @@ void SoundTest::observerGetsPathsAsAskedAndNothingPlays()
     QCOMPARE(env.sounds(), (QStringList{path, path}));
     if (m_hasOutput) {
         QTest::qWait(300);
-        QCOMPARE(Loudness::loudSeconds(m_recorder.samples(), m_recorder.indexAt(asked), m_recorder.indexAt(asked + std::chrono::milliseconds(300))), 0.0);
+        QCOMPARE(Loudness::loudSeconds(m_recorder.samples(), m_recorder.indexAt(asked),
+                                       m_recorder.indexAt(asked + std::chrono::milliseconds(300))),
+                 0.0);
     }
 }
 
@@ -175,7 +176,8 @@ void SoundTest::newCueCutsOffTheOneSounding()
     QVERIFY2(longLoud > 0.08 && longLoud < 0.15 + CutOffTail, qPrintable(QString::number(longLoud)));
     // The short cue whole, and of the long one no more than the moment before the call.
     const double shortWhole = ownLoudSeconds(shortCue);
-    QVERIFY2(heardWhole(afterCut, shortWhole) && afterCut < shortWhole + CutOffTail, qPrintable(QString::number(afterCut)));
+    QVERIFY2(heardWhole(afterCut, shortWhole) && afterCut < shortWhole + CutOffTail,
+             qPrintable(QString::number(afterCut)));
 }
 
 // A relative cue is looked up in the current folder at the moment it is asked for.
@@ -187,7 +189,8 @@ void SoundTest::relativePathsFollowTheCurrentFolder()
     QVERIFY(QFile::copy(Sounds + QStringLiteral("/NO.wav"), program.filePath(QStringLiteral("Data/Sound/NO.wav"))));
 
     QVERIFY(QDir::setCurrent(program.path()));
-    QVERIFY(heardWhole(heard(QStringLiteral("Data\\Sound\\NO.wav")), ownLoudSeconds(Sounds + QStringLiteral("/NO.wav"))));
+    QVERIFY(
+        heardWhole(heard(QStringLiteral("Data\\Sound\\NO.wav")), ownLoudSeconds(Sounds + QStringLiteral("/NO.wav"))));
     QVERIFY(QDir::setCurrent(QDir::rootPath()));
     QCOMPARE(heard(QStringLiteral("Data\\Sound\\NO.wav")), 0.0); // not found there: the desktop's beep instead
 }
@@ -206,8 +209,8 @@ void SoundTest::unplayableFilesDoNotStopTheProgram_data()
     QTest::newRow("not a WAV") << QByteArray("noise");
 }
 
-// A file that cannot be played, a file cut short included, gives no sound (the desktop's beep instead) and nothing waits:
-// the cue before it is cut off all the same, and the next one plays whole.
+// A file that cannot be played, a file cut short included, gives no sound (the desktop's beep instead) and nothing
+// waits: the cue before it is cut off all the same, and the next one plays whole.
 void SoundTest::unplayableFilesDoNotStopTheProgram()
 {
     REQUIRE_OUTPUT();
@@ -222,9 +225,12 @@ void SoundTest::unplayableFilesDoNotStopTheProgram()
     QByteArray withList = header;
     withList.insert(36, "LIST\x40\0\0\0" + QByteArray(64, 'x'));
     withList.replace(withList.size() - 4, 4, QByteArray(4, '\0'));
-    const QHash<QByteArray, QByteArray> contents{{"empty", {}}, {"short", "RIFF\x04\0\0\0WA"},
-                                                 {"header", header}, {"headers", withList},
-                                                 {"cut", whole.left(46)}, {"half", whole.left(whole.size() / 2)},
+    const QHash<QByteArray, QByteArray> contents{{"empty", {}},
+                                                 {"short", "RIFF\x04\0\0\0WA"},
+                                                 {"header", header},
+                                                 {"headers", withList},
+                                                 {"cut", whole.left(46)},
+                                                 {"half", whole.left(whole.size() / 2)},
                                                  {"noise", "RIFF" + QByteArray(4000, '\x55')}};
     if (kind == "folder")
         QVERIFY(QDir().mkpath(file));

@@ -1,10 +1,10 @@
 // Text lists load Windows-1251 files split at CR LF, CR or LF, and save them with CR LF.
 
-#include "tests/support/FileChecks.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 #include "platform/TextCodec.h"
 #include "platform/TextList.h"
+#include "tests/support/FileChecks.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,19 +51,19 @@ void TestTextList::load_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("empty file") << QByteArray() << QStringList();
-    QTest::newRow("one line break") << QByteArray("\r\n") << QStringList {QString()};
-    QTest::newRow("closing break") << QByteArray("a\r\nb\r\n") << QStringList {"a", "b"};
-    QTest::newRow("no closing break") << QByteArray("a\r\nb") << QStringList {"a", "b"};
-    QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList {"a", "b"};
-    QTest::newRow("CR") << QByteArray("a\rb\r") << QStringList {"a", "b"};
-    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList {"a", "b", "c", "d"};
-    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList {"a", "", "b"};
-    QTest::newRow("CR CR LF is two breaks") << QByteArray("a\r\r\nb") << QStringList {"a", "", "b"};
-    QTest::newRow("blank lines kept") << QByteArray("\n\na\n\n") << QStringList {"", "", "a", ""};
-    QTest::newRow("blanks kept") << QByteArray("  a \t\r\n") << QStringList {"  a \t"};
+    QTest::newRow("one line break") << QByteArray("\r\n") << QStringList{QString()};
+    QTest::newRow("closing break") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("no closing break") << QByteArray("a\r\nb") << QStringList{"a", "b"};
+    QTest::newRow("LF") << QByteArray("a\nb\n") << QStringList{"a", "b"};
+    QTest::newRow("CR") << QByteArray("a\rb\r") << QStringList{"a", "b"};
+    QTest::newRow("mixed") << QByteArray("a\r\nb\nc\rd") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("LF CR is two breaks") << QByteArray("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("CR CR LF is two breaks") << QByteArray("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("blank lines kept") << QByteArray("\n\na\n\n") << QStringList{"", "", "a", ""};
+    QTest::newRow("blanks kept") << QByteArray("  a \t\r\n") << QStringList{"  a \t"};
     QTest::newRow("russian") << QByteArray("\xd1\xea\xe8\xed \xab\xc0\xe2\xf0\xee\xf0\xe0\xbb\r\n")
-                             << QStringList {QStringLiteral("Скин «Аврора»")};
-    QTest::newRow("utf-8 is not decoded") << QByteArray("\xd0\x90") << QStringList {QStringLiteral("Рђ")};
+                             << QStringList{QStringLiteral("Скин «Аврора»")};
+    QTest::newRow("utf-8 is not decoded") << QByteArray("\xd0\x90") << QStringList{QStringLiteral("Рђ")};
 }
 
 void TestTextList::load()
@@ -79,10 +79,10 @@ void TestTextList::save_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("no lines") << QStringList() << QByteArray();
-    QTest::newRow("one empty line") << QStringList {QString()} << QByteArray("\r\n");
-    QTest::newRow("CR LF after every line") << QStringList {"Aurora", "", "x"} << QByteArray("Aurora\r\n\r\nx\r\n");
-    QTest::newRow("russian") << QStringList {QStringLiteral("Скин")} << QByteArray("\xd1\xea\xe8\xed\r\n");
-    QTest::newRow("unencodable") << QStringList {QStringLiteral("naïve 中")} << QByteArray("na?ve ?\r\n");
+    QTest::newRow("one empty line") << QStringList{QString()} << QByteArray("\r\n");
+    QTest::newRow("CR LF after every line") << QStringList{"Aurora", "", "x"} << QByteArray("Aurora\r\n\r\nx\r\n");
+    QTest::newRow("russian") << QStringList{QStringLiteral("Скин")} << QByteArray("\xd1\xea\xe8\xed\r\n");
+    QTest::newRow("unencodable") << QStringList{QStringLiteral("naïve 中")} << QByteArray("na?ve ?\r\n");
 }
 
 void TestTextList::save()
@@ -97,7 +97,7 @@ void TestTextList::save()
 
 void TestTextList::savedLinesLoadBackUnchanged()
 {
-    const QStringList lines {QStringLiteral("Aurora"), QString(), QStringLiteral("  Ёлка №1 "), QStringLiteral("€")};
+    const QStringList lines{QStringLiteral("Aurora"), QString(), QStringLiteral("  Ёлка №1 "), QStringLiteral("€")};
     const QString file = path(QStringLiteral("new.txt"));
     platform::saveTextLines(file, lines);
     QCOMPARE(platform::loadTextLines(file), lines);
@@ -118,7 +118,8 @@ void TestTextList::loadErrorNamesTheFile()
     QFETCH(int, error);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Aurora.VX")));
     writeFile(path(QStringLiteral("plain")), "x");
-    const QString expected = QStringLiteral("Cannot open file \"%1\". %2").arg(path(name), QString::fromLocal8Bit(std::strerror(error)));
+    const QString expected
+        = QStringLiteral("Cannot open file \"%1\". %2").arg(path(name), QString::fromLocal8Bit(std::strerror(error)));
     QCOMPARE(errorOf([&] { platform::loadTextLines(path(name)); }), expected);
 }
 
@@ -137,7 +138,8 @@ void TestTextList::saveErrorNamesTheFile()
     QFETCH(int, error);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Skins2")));
     writeFile(path(QStringLiteral("plain")), "x");
-    const QString expected = QStringLiteral("Cannot create file \"%1\". %2").arg(path(name), QString::fromLocal8Bit(std::strerror(error)));
+    const QString expected
+        = QStringLiteral("Cannot create file \"%1\". %2").arg(path(name), QString::fromLocal8Bit(std::strerror(error)));
     QCOMPARE(errorOf([&] { platform::saveTextLines(path(name), {QStringLiteral("Aurora")}); }), expected);
     QCOMPARE(contentsOf(path(QStringLiteral("plain"))), QByteArray("x"));
 }
@@ -156,9 +158,11 @@ void TestTextList::windowsPathsReachTheNativeFile()
     const QString error = errorOf([] { platform::loadTextLines(QStringLiteral("C:\\QIP\\missing.txt")); });
     platform::setWinePrefixForTesting(QString());
 
-    QCOMPARE(lines, QStringList {QStringLiteral("Aurora")});
+    QCOMPARE(lines, QStringList{QStringLiteral("Aurora")});
     QCOMPARE(contentsOf(driveC + QStringLiteral("/QIP/Skins/current.cfg")), QByteArray("Aurora\r\n"));
-    QCOMPARE(error, QStringLiteral("Cannot open file \"%1/QIP/missing.txt\". %2").arg(driveC, QString::fromLocal8Bit(std::strerror(ENOENT))));
+    QCOMPARE(error,
+             QStringLiteral("Cannot open file \"%1/QIP/missing.txt\". %2")
+                 .arg(driveC, QString::fromLocal8Bit(std::strerror(ENOENT))));
 }
 
 void TestTextList::loadsAHugeFile()

@@ -5,8 +5,8 @@
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
 #include "platform/UserStore.h"
-#include "tests/support/OrdinaryUser.h"
 #include "tests/support/FileChecks.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -187,7 +187,8 @@ void TestUserStore::textTableWritesGoToTheCopy()
     QCOMPARE(contentsOf(ini), QByteArray("[Help]\r\n0=text\r\n"));
     QCOMPARE(contentsOf(store() + QStringLiteral("/Lumeno.INI")),
              QByteArray("[Help]\r\n0=text\r\n[Option]\r\nDir QIP=/home/user/QIP\r\n"));
-    QCOMPARE(table.readString(QStringLiteral("Option"), QStringLiteral("Dir QIP"), QString()), QStringLiteral("/home/user/QIP"));
+    QCOMPARE(table.readString(QStringLiteral("Option"), QStringLiteral("Dir QIP"), QString()),
+             QStringLiteral("/home/user/QIP"));
     QCOMPARE(table.readString(QStringLiteral("Help"), QStringLiteral("0"), QString()), QStringLiteral("text"));
 }
 
@@ -205,7 +206,8 @@ void TestUserStore::withoutAStoreTheWriteFailsInPlace()
         OrdinaryUser user;
         QVERIFY(user.ok());
         try {
-            platform::IniFile(ini).writeString(QStringLiteral("Option"), QStringLiteral("Dir QIP"), QStringLiteral("x"));
+            platform::IniFile(ini).writeString(QStringLiteral("Option"), QStringLiteral("Dir QIP"),
+                                               QStringLiteral("x"));
         } catch (const platform::Error &failure) {
             error = failure.message();
         }

@@ -82,7 +82,6 @@ private slots:
     void emptySkinNameReadsTheStagingFolderItself();
     void unusableSkinNameIsRefused_data();
     void unusableSkinNameIsRefused();
-
 };
 
 void ChooserTest::theChooserWindow()
@@ -320,9 +319,12 @@ void ChooserTest::unusableSkinNameIsRefused_data()
     // Each name would lead to a picture planted outside any package.
     QTest::addColumn<QString>("skin");
     QTest::addColumn<QString>("planted");
-    QTest::newRow("backslash") << "..\\Outside.VX" << "/Skins/Outside.VX/clbg.bmp";
-    QTest::newRow("slash") << "../Outside.VX" << "/Skins/Outside.VX/clbg.bmp";
-    QTest::newRow("two dots") << ".." << "/Skins/clbg.bmp";
+    QTest::newRow("backslash") << "..\\Outside.VX"
+                               << "/Skins/Outside.VX/clbg.bmp";
+    QTest::newRow("slash") << "../Outside.VX"
+                           << "/Skins/Outside.VX/clbg.bmp";
+    QTest::newRow("two dots") << ".."
+                              << "/Skins/clbg.bmp";
     QTest::newRow("one dot") << "." << (Staging + "/clbg.bmp");
 }
 

@@ -95,7 +95,6 @@ private slots:
 
 private:
     void restart();
-
 };
 
 void FittingTest::restart()
@@ -122,8 +121,7 @@ void FittingTest::buttonsStoreTheFittingForTheNextStart_data()
     QTest::newRow("chat on") << QStringList{} << "Button18" << none << chatOnly;
     QTest::newRow("chat off") << QStringList{"PodgonMsg"} << "Button19" << chatOnly << none;
     QTest::newRow("main on beside chat") << QStringList{"PodgonMsg"} << "Button16" << chatOnly << both;
-    QTest::newRow("chat off beside main") << QStringList{"PodgonGlav", "PodgonMsg"} << "Button19" << both
-                                          << mainOnly;
+    QTest::newRow("chat off beside main") << QStringList{"PodgonGlav", "PodgonMsg"} << "Button19" << both << mainOnly;
 }
 
 void FittingTest::buttonsStoreTheFittingForTheNextStart()
@@ -153,8 +151,10 @@ void FittingTest::failedWriteChangesNothing_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("value");
-    QTest::newRow("main") << "Button16" << "PodgonGlav";
-    QTest::newRow("chat") << "Button18" << "PodgonMsg";
+    QTest::newRow("main") << "Button16"
+                          << "PodgonGlav";
+    QTest::newRow("chat") << "Button18"
+                          << "PodgonMsg";
 }
 
 void FittingTest::failedWriteChangesNothing()
@@ -175,8 +175,10 @@ void FittingTest::failedDeleteIsIgnored_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("after");
-    QTest::newRow("main") << "Button17" << "main natural, chat stretched";
-    QTest::newRow("chat") << "Button19" << "main stretched, chat natural";
+    QTest::newRow("main") << "Button17"
+                          << "main natural, chat stretched";
+    QTest::newRow("chat") << "Button19"
+                          << "main stretched, chat natural";
 }
 
 void FittingTest::failedDeleteIsIgnored()
@@ -212,7 +214,8 @@ void FittingTest::stretchingBelongsToTheImage()
     shown = paintedBy(list);
     const QImage scaled = builtIn.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (const QPoint &at : cornersOf(area))
-        QVERIFY2(near(shown.pixel(at), scaled.pixel(at)), qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+        QVERIFY2(near(shown.pixel(at), scaled.pixel(at)),
+                 qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
 
     // A picture loaded afterwards is stretched too.
     chooseSkin(QStringLiteral("Aurora.VX"));
@@ -222,7 +225,8 @@ void FittingTest::stretchingBelongsToTheImage()
     shown = paintedBy(list);
     const QImage auroraScaled = aurora.scaled(area, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (const QPoint &at : cornersOf(area))
-        QVERIFY2(near(shown.pixel(at), auroraScaled.pixel(at)), qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
+        QVERIFY2(near(shown.pixel(at), auroraScaled.pixel(at)),
+                 qPrintable(QStringLiteral("at %1,%2").arg(at.x()).arg(at.y())));
 }
 
 void FittingTest::largePicture_data()
@@ -231,9 +235,18 @@ void FittingTest::largePicture_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("fittingOn");
-    QTest::newRow("contact list") << "Image10" << "clbg.bmp" << "Button1" << "Button16";
-    QTest::newRow("message history") << "Image15" << "msgbg.bmp" << "Button2" << "Button18";
-    QTest::newRow("typing area") << "Image18" << "msgbg.bmp" << "Button2" << "Button18";
+    QTest::newRow("contact list") << "Image10"
+                                  << "clbg.bmp"
+                                  << "Button1"
+                                  << "Button16";
+    QTest::newRow("message history") << "Image15"
+                                     << "msgbg.bmp"
+                                     << "Button2"
+                                     << "Button18";
+    QTest::newRow("typing area") << "Image18"
+                                 << "msgbg.bmp"
+                                 << "Button2"
+                                 << "Button18";
 }
 
 void FittingTest::largePicture()

@@ -67,7 +67,6 @@ private slots:
     void otherWindowsAsPlaced();
     void screenshots_data();
     void screenshots();
-
 };
 
 void PagesTest::designedPageArea()

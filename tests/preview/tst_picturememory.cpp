@@ -8,8 +8,8 @@
 #include "tests/support/Pointer.h"
 
 #include <QFile>
-#include <functional>
 #include <QRegularExpression>
+#include <functional>
 
 using namespace previewFixture;
 
@@ -30,7 +30,7 @@ qint64 peakMemoryKb()
 
 // The other-windows pictures, loaded by right-clicking their image.
 const QList<std::pair<QString, QString>> OtherWindowsPictures{
-    {"Image20", "splash.bmp"},  {"Image21", "fademsgt.bmp"}, {"Image22", "fademsg.bmp"},  {"Image23", "fadehlpt.bmp"},
+    {"Image20", "splash.bmp"},  {"Image21", "fademsgt.bmp"}, {"Image22", "fademsg.bmp"}, {"Image23", "fadehlpt.bmp"},
     {"Image24", "fadehlp.bmp"}, {"Image25", "fadesrvt.bmp"}, {"Image26", "fadesrv.bmp"},
 };
 

@@ -13,7 +13,8 @@ namespace {
 // A bitmap's file and info headers (40-byte info header) followed by `dataBytes` bytes.
 QByteArray bitmapHeader(qint32 width, qint32 height, quint16 bitsPerPixel, quint32 compression, int dataBytes)
 {
-    return bitmapFiles::headers(width, height, bitsPerPixel, compression, {}, dataBytes) + QByteArray(dataBytes, '\x40');
+    return bitmapFiles::headers(width, height, bitsPerPixel, compression, {}, dataBytes)
+        + QByteArray(dataBytes, '\x40');
 }
 
 enum class Kind { Bytes, Folder };
@@ -31,7 +32,6 @@ private slots:
 
     void badPicture_data();
     void badPicture();
-
 };
 
 void PicturesTest::badPicture_data()

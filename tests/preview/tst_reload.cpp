@@ -48,7 +48,6 @@ private slots:
 
 private:
     QString openOtherWindows(const QString &skin);
-
 };
 
 // Starts with sounds on, chooses `skin` and opens the other-windows page through the chooser.
@@ -66,13 +65,20 @@ void ReloadTest::rightClickLoadsThatPictureOnly_data()
     QTest::addColumn<QString>("image");
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("stretched");
-    QTest::newRow("splash") << "Image20" << "splash.bmp" << true;
-    QTest::newRow("message title") << "Image21" << "fademsgt.bmp" << false;
-    QTest::newRow("message body") << "Image22" << "fademsg.bmp" << false;
-    QTest::newRow("help title") << "Image23" << "fadehlpt.bmp" << false;
-    QTest::newRow("help body") << "Image24" << "fadehlp.bmp" << false;
-    QTest::newRow("service title") << "Image25" << "fadesrvt.bmp" << false;
-    QTest::newRow("service body") << "Image26" << "fadesrv.bmp" << false;
+    QTest::newRow("splash") << "Image20"
+                            << "splash.bmp" << true;
+    QTest::newRow("message title") << "Image21"
+                                   << "fademsgt.bmp" << false;
+    QTest::newRow("message body") << "Image22"
+                                  << "fademsg.bmp" << false;
+    QTest::newRow("help title") << "Image23"
+                                << "fadehlpt.bmp" << false;
+    QTest::newRow("help body") << "Image24"
+                               << "fadehlp.bmp" << false;
+    QTest::newRow("service title") << "Image25"
+                                   << "fadesrvt.bmp" << false;
+    QTest::newRow("service body") << "Image26"
+                                  << "fadesrv.bmp" << false;
 }
 
 void ReloadTest::rightClickLoadsThatPictureOnly()
@@ -98,9 +104,12 @@ void ReloadTest::missingPictureLeavesEveryPictureAsItWas_data()
 {
     QTest::addColumn<QString>("image");
     QTest::addColumn<QString>("file");
-    QTest::newRow("splash") << "Image20" << "splash.bmp";
-    QTest::newRow("message body") << "Image22" << "fademsg.bmp";
-    QTest::newRow("service title") << "Image25" << "fadesrvt.bmp";
+    QTest::newRow("splash") << "Image20"
+                            << "splash.bmp";
+    QTest::newRow("message body") << "Image22"
+                                  << "fademsg.bmp";
+    QTest::newRow("service title") << "Image25"
+                                   << "fadesrvt.bmp";
 }
 
 void ReloadTest::missingPictureLeavesEveryPictureAsItWas()

@@ -23,17 +23,32 @@ struct Entry
     QByteArray target = {}; // links only
 };
 
-inline Entry file(QByteArray name, QByteArray data = "data") { return {std::move(name), std::move(data)}; }
-inline Entry folder(QByteArray name) { return {std::move(name), {}, Entry::Folder}; }
-inline Entry softLink(QByteArray name, QByteArray target) { return {std::move(name), {}, Entry::Symlink, std::move(target)}; }
-inline Entry hardLink(QByteArray name, QByteArray target) { return {std::move(name), {}, Entry::Hardlink, std::move(target)}; }
-inline Entry pipe(QByteArray name) { return {std::move(name), {}, Entry::Fifo}; }
+inline Entry file(QByteArray name, QByteArray data = "data")
+{
+    return {std::move(name), std::move(data)};
+}
+inline Entry folder(QByteArray name)
+{
+    return {std::move(name), {}, Entry::Folder};
+}
+inline Entry softLink(QByteArray name, QByteArray target)
+{
+    return {std::move(name), {}, Entry::Symlink, std::move(target)};
+}
+inline Entry hardLink(QByteArray name, QByteArray target)
+{
+    return {std::move(name), {}, Entry::Hardlink, std::move(target)};
+}
+inline Entry pipe(QByteArray name)
+{
+    return {std::move(name), {}, Entry::Fifo};
+}
 
 struct Archive
 {
-    const char *format = "zip";     // a libarchive format name (zip, 7zip, pax, ustar, gnutar), or rar4
-    const char *filter = "none";    // none, gzip, bzip2, xz, zstd
-    const char *options = nullptr;  // e.g. "zip:hdrcharset=CP866": UTF-8 names written in CP866
+    const char *format = "zip"; // a libarchive format name (zip, 7zip, pax, ustar, gnutar), or rar4
+    const char *filter = "none"; // none, gzip, bzip2, xz, zstd
+    const char *options = nullptr; // e.g. "zip:hdrcharset=CP866": UTF-8 names written in CP866
     QList<Entry> entries;
 };
 
@@ -75,13 +90,13 @@ inline bool writeRar4(const QString &path, const QList<Entry> &entries)
         head.append(char(0x74));
         le(head, 0x8000 | (isFolder ? 0x00E0 : 0), 2);
         le(head, 32 + e.name.size(), 2);
-        le(head, data.size(), 4);  // packed
-        le(head, data.size(), 4);  // unpacked
-        head.append(char(2));      // made on Windows
+        le(head, data.size(), 4); // packed
+        le(head, data.size(), 4); // unpacked
+        head.append(char(2)); // made on Windows
         le(head, crc32(data), 4);
-        le(head, 0x5B8D6000, 4);   // a DOS time
-        head.append(char(20));     // version needed
-        head.append(char(0x30));   // stored
+        le(head, 0x5B8D6000, 4); // a DOS time
+        head.append(char(20)); // version needed
+        head.append(char(0x30)); // stored
         le(head, e.name.size(), 2);
         le(head, isFolder ? 0x10 : 0x20, 4);
         head += e.name;
@@ -96,7 +111,8 @@ inline bool writeRar4(const QString &path, const QList<Entry> &entries)
     return file.open(QIODevice::WriteOnly) && file.write(rar) == rar.size();
 }
 
-// Writes the archive `contents` describes to `path` with UTF-8 names (converted where the options say). False on failure.
+// Writes the archive `contents` describes to `path` with UTF-8 names (converted where the options say). False on
+// failure.
 inline bool writeArchive(const QString &path, const Archive &contents)
 {
     if (qstrcmp(contents.format, "rar4") == 0)

@@ -28,7 +28,10 @@ QString added(const QString &package, const QString &source)
         + QStringLiteral("» в папку для установки и выбран в списке.");
 }
 
-QByteArray ansi(const QString &text) { return QStringEncoder("windows-1251").encode(text); }
+QByteArray ansi(const QString &text)
+{
+    return QStringEncoder("windows-1251").encode(text);
+}
 
 QStringList listOf(const QComboBox *box)
 {
@@ -129,7 +132,8 @@ void AddSkinTest::contextMenu()
     edit->setFocus();
     QVERIFY(edit->hasFocus());
     if (how == u"mouse") {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, edit->rect().center(), edit->mapToGlobal(edit->rect().center()));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, edit->rect().center(),
+                                edit->mapToGlobal(edit->rect().center()));
         QApplication::sendEvent(edit, &event);
     } else if (how == u"button") {
         const QPoint at(Form2->ComboBox1->width() - 5, Form2->ComboBox1->height() / 2);
@@ -165,8 +169,9 @@ void AddSkinTest::contextMenu()
 
 void AddSkinTest::addsFromArchive()
 {
-    const QString path = archive(u"frost.zip"_qs, {file("Frost/desc.txt", ansi(u"Морозный скин\r\nвторая строка"_qs)),
-                                                   file("Frost/clbg.bmp", "BM..")});
+    const QString path
+        = archive(u"frost.zip"_qs,
+                  {file("Frost/desc.txt", ansi(u"Морозный скин\r\nвторая строка"_qs)), file("Frost/clbg.bmp", "BM..")});
     startProgram(*m_env);
     Form2->Button2->setEnabled(false);
     Form2->Button3->setEnabled(false);
@@ -232,8 +237,9 @@ void AddSkinTest::sameName()
     }();
     QCOMPARE(questions.size(), 1);
     QCOMPARE(questions.first().buttons, (QStringList{u"Заменить"_qs, u"Сохранить оба"_qs, u"Отмена"_qs}));
-    QCOMPARE(questions.first().text, u"В папке для установки уже есть скин «Aurora.VX».\n"
-                                     u"Заменить его скином из «aurora.zip» или сохранить оба?"_qs);
+    QCOMPARE(questions.first().text,
+             u"В папке для установки уже есть скин «Aurora.VX».\n"
+             u"Заменить его скином из «aurora.zip» или сохранить оба?"_qs);
 
     QStringList names = namesIn(staging());
     names.sort();
@@ -273,8 +279,8 @@ void AddSkinTest::drop()
     }
     startProgram(*m_env);
     QWidget *on = target == u"memo" ? Form2->Memo1->viewport()
-                                    : target == u"list" ? static_cast<QWidget *>(Form2->ComboBox1->lineEdit())
-                                                        : static_cast<QWidget *>(Form2);
+        : target == u"list"         ? static_cast<QWidget *>(Form2->ComboBox1->lineEdit())
+                                    : static_cast<QWidget *>(Form2);
     dropFiles(on, {path});
 
     QCOMPARE(m_env->dialogs().texts(), QStringList{added(u"Frost.VX"_qs, QFileInfo(path).fileName())});
@@ -288,7 +294,8 @@ void AddSkinTest::drop()
 
 void AddSkinTest::damagedArchiveAddsNothing()
 {
-    const QString path = archive(u"cut.zip"_qs, {file("Cut/a.bmp", QByteArray(300000, 'a')), file("Cut/b.bmp", QByteArray(300000, 'b'))});
+    const QString path = archive(
+        u"cut.zip"_qs, {file("Cut/a.bmp", QByteArray(300000, 'a')), file("Cut/b.bmp", QByteArray(300000, 'b'))});
     QFile cut(path);
     QVERIFY(cut.resize(cut.size() / 2));
     startProgram(*m_env);

@@ -64,8 +64,8 @@ private slots:
             return bytes;
         };
         const auto ansi = [](const QString &text) -> QByteArray { return QStringEncoder("windows-1251").encode(text); };
-        const QStringList words = {u"Скин"_qs, u"Фон окна.bmp"_qs, u"скин.ini"_qs, u"код"_qs, u"Зимний лес"_qs,
-                                   u"ПРИВЕТ"_qs, u"мода"_qs};
+        const QStringList words
+            = {u"Скин"_qs, u"Фон окна.bmp"_qs, u"скин.ini"_qs, u"код"_qs, u"Зимний лес"_qs, u"ПРИВЕТ"_qs, u"мода"_qs};
         for (const QString &word : words) {
             QTest::addRow("CP866 %s", qPrintable(word)) << QByteArray(dos(word)) << word;
             QTest::addRow("1251 %s", qPrintable(word)) << QByteArray(ansi(word)) << word;

@@ -16,7 +16,6 @@
 
 namespace {
 
-
 QStringList entriesOf(const QComboBox &box)
 {
     QStringList names;
@@ -107,8 +106,8 @@ void CatalogueTest::listsMatchingFoldersAndFiles_data()
     QTest::newRow("folder, file, hidden, other extension")
         << QStringList{"dir:A.VX", "file:B.VX", "wine-hidden:C.VX", "file:D.txt"} << QStringList{"A.VX", "B.VX"};
     QTest::newRow("dot names") << QStringList{"dir:.Hidden.VX", "file:.VX", "dir:Shown.VX"} << QStringList{"Shown.VX"};
-    QTest::newRow("extension in any case") << QStringList{"dir:Blue.vx", "dir:Green.Vx", "dir:Red.VXX", "dir:VX"}
-                                           << QStringList{"Blue.vx", "Green.Vx"};
+    QTest::newRow("extension in any case")
+        << QStringList{"dir:Blue.vx", "dir:Green.Vx", "dir:Red.VXX", "dir:VX"} << QStringList{"Blue.vx", "Green.Vx"};
     QTest::newRow("names that leave the staging folder")
         << QStringList{"dir:..\\..\\x.VX", "file:a\\b.VX", "dir:Safe.VX"} << QStringList{"Safe.VX"};
     QTest::newRow("links by what they point to")

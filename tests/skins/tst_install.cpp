@@ -18,9 +18,11 @@ using Box = ScriptedDialogs::Box;
 namespace {
 
 const QString BaseImagesDone = QStringLiteral("Основные изображения УСТАНОВЛЕННЫ");
-const QString BaseImagesFailed = QStringLiteral("При установке основных изображений произошла ошибка.\nВозможно остальные изображения не установленны.");
+const QString BaseImagesFailed = QStringLiteral(
+    "При установке основных изображений произошла ошибка.\nВозможно остальные изображения не установленны.");
 const QString AnimatedDone = QStringLiteral("Анимированные смайлы УСТАНОВЛЕННЫ");
-const QString AnimatedFailed = QStringLiteral("При установке анимированных смайлов произошла ошика.\nВозможно смайлы не установленны!");
+const QString AnimatedFailed
+    = QStringLiteral("При установке анимированных смайлов произошла ошика.\nВозможно смайлы не установленны!");
 const QString StaticDone = QStringLiteral("Смайлы УСТАНОВЛЕННЫ");
 const QString StaticFailed = QStringLiteral("При установке смайлов произошла ошика.\nВозможно смайлы не установленны!");
 const QString Started = QStringLiteral("Запущен процесс установки скина");
@@ -177,18 +179,23 @@ void InstallTest::installChosenSkin()
     QCOMPARE(m_env->dialogs().texts(), allDone(skin));
     QCOMPARE(m_env->dialogs().texts(Box::Message).size(), 4);
     QCOMPARE(m_env->sounds(), sound ? QStringList{DataPath::Click} : QStringList());
-    QCOMPARE(contentsOf(skinsOf(m_root) + QStringLiteral("/current.cfg")), activation ? ansi(skin + QStringLiteral("\r\n1\r\n")) : earlierCfg);
+    QCOMPARE(contentsOf(skinsOf(m_root) + QStringLiteral("/current.cfg")),
+             activation ? ansi(skin + QStringLiteral("\r\n1\r\n")) : earlierCfg);
 
     // The tree: base images and the package's top-level files, the stock smilies, no sub-folder of the package.
     QCOMPARE(sorted(namesIn(installed(skin))), expectedSkinFiles(skin, true));
-    QCOMPARE(namesIn(installed(skin) + QStringLiteral("/Smilies")), (QStringList{QStringLiteral("Animated"), QStringLiteral("Static")}));
-    QCOMPARE(namesIn(installed(skin) + QStringLiteral("/Smilies/Animated")), namesIn(skinsOf(m_root) + QStringLiteral("/ICQ5/Smilies/Animated")));
-    QCOMPARE(namesIn(installed(skin) + QStringLiteral("/Smilies/Static")), namesIn(skinsOf(m_root) + QStringLiteral("/ICQ5/Smilies/Static")));
+    QCOMPARE(namesIn(installed(skin) + QStringLiteral("/Smilies")),
+             (QStringList{QStringLiteral("Animated"), QStringLiteral("Static")}));
+    QCOMPARE(namesIn(installed(skin) + QStringLiteral("/Smilies/Animated")),
+             namesIn(skinsOf(m_root) + QStringLiteral("/ICQ5/Smilies/Animated")));
+    QCOMPARE(namesIn(installed(skin) + QStringLiteral("/Smilies/Static")),
+             namesIn(skinsOf(m_root) + QStringLiteral("/ICQ5/Smilies/Static")));
     // A package file named like a base image replaces it.
     const QByteArray packageClbg = contentsOf(packageOf(m_root, skin) + QStringLiteral("/clbg.bmp"));
     QVERIFY(packageClbg != contentsOf(m_env->dataFolder() + QStringLiteral("/res/clbg.bmp")));
     QCOMPARE(contentsOf(installed(skin) + QStringLiteral("/clbg.bmp")), packageClbg);
-    QCOMPARE(contentsOf(installed(skin) + QStringLiteral("/menubg.bmp")), contentsOf(m_env->dataFolder() + QStringLiteral("/res/menubg.bmp")));
+    QCOMPARE(contentsOf(installed(skin) + QStringLiteral("/menubg.bmp")),
+             contentsOf(m_env->dataFolder() + QStringLiteral("/res/menubg.bmp")));
     QCOMPARE(contentsOf(installed(skin) + QStringLiteral("/Smilies/Animated/wink.gif")),
              contentsOf(skinsOf(m_root) + QStringLiteral("/ICQ5/Smilies/Animated/wink.gif")));
     QVERIFY(QFileInfo::exists(packageOf(m_root, skin) + QStringLiteral("/clbg.bmp"))); // copied, not moved
@@ -224,9 +231,12 @@ void InstallTest::missingSources_data()
     QTest::addColumn<QString>("skin");
     QTest::addColumn<QStringList>("messages");
 
-    QTest::newRow("no ICQ5 skin") << "Skins/ICQ5" << "Aurora.VX"
-                                  << QStringList{BaseImagesDone, AnimatedFailed, StaticFailed, packageDone("Aurora.VX")};
-    QTest::newRow("res missing") << "res" << "Lagoon.VX"
+    QTest::newRow("no ICQ5 skin") << "Skins/ICQ5"
+                                  << "Aurora.VX"
+                                  << QStringList{BaseImagesDone, AnimatedFailed, StaticFailed,
+                                                 packageDone("Aurora.VX")};
+    QTest::newRow("res missing") << "res"
+                                 << "Lagoon.VX"
                                  << QStringList{BaseImagesFailed, AnimatedDone, StaticDone, packageDone("Lagoon.VX")};
 }
 
@@ -246,7 +256,8 @@ void InstallTest::missingSources()
     QCOMPARE(m_env->dialogs().texts(), messages);
     const QString animated = installed(skin) + QStringLiteral("/Smilies/Animated");
     QCOMPARE(namesIn(animated).isEmpty(), removed == QLatin1String("Skins/ICQ5"));
-    QCOMPARE(namesIn(installed(skin) + QStringLiteral("/Smilies/Static")).isEmpty(), removed == QLatin1String("Skins/ICQ5"));
+    QCOMPARE(namesIn(installed(skin) + QStringLiteral("/Smilies/Static")).isEmpty(),
+             removed == QLatin1String("Skins/ICQ5"));
     QVERIFY(QFileInfo(animated).isDir());
     const bool packageExists = QFileInfo::exists(packageOf(m_root, skin));
     QStringList files = packageExists ? namesIn(packageOf(m_root, skin), QDir::Files) : QStringList();
@@ -260,13 +271,17 @@ void InstallTest::missingSources()
 void InstallTest::currentCfgFromRecordOrName_data()
 {
     QTest::addColumn<QString>("chosen"); // picked in the list; empty: nothing chosen in this run
-    QTest::addColumn<QString>("shown");  // the text field when "Установить" is clicked
+    QTest::addColumn<QString>("shown"); // the text field when "Установить" is clicked
     QTest::addColumn<QByteArray>("cfg");
 
-    QTest::newRow("record of the choice") << "Aurora.VX" << "Aurora.VX" << QByteArray("Aurora.VX\r\n1\r\n");
-    QTest::newRow("record, though the field changed since") << "Aurora.VX" << "Lagoon.VX" << QByteArray("Aurora.VX\r\n1\r\n");
-    QTest::newRow("nothing chosen since start: from the name") << "" << "Lagoon.VX" << QByteArray("Lagoon.VX\r\n1\r\n");
-    QTest::newRow("Cyrillic name in Windows-1251") << "Зима.VX" << "Зима.VX" << ansi(QStringLiteral("Зима.VX\r\n1\r\n"));
+    QTest::newRow("record of the choice") << "Aurora.VX"
+                                          << "Aurora.VX" << QByteArray("Aurora.VX\r\n1\r\n");
+    QTest::newRow("record, though the field changed since") << "Aurora.VX"
+                                                            << "Lagoon.VX" << QByteArray("Aurora.VX\r\n1\r\n");
+    QTest::newRow("nothing chosen since start: from the name") << ""
+                                                               << "Lagoon.VX" << QByteArray("Lagoon.VX\r\n1\r\n");
+    QTest::newRow("Cyrillic name in Windows-1251") << "Зима.VX"
+                                                   << "Зима.VX" << ansi(QStringLiteral("Зима.VX\r\n1\r\n"));
 }
 
 void InstallTest::currentCfgFromRecordOrName()
@@ -314,8 +329,9 @@ void InstallTest::currentCfgCannotBeWritten()
     QCOMPARE(boxes.at(0).kind, Box::Exception);
     QVERIFY2(boxes.at(0).text.contains(skinsOf(m_root) + QStringLiteral("/current.cfg")), qPrintable(boxes.at(0).text));
     // It names current.cfg and no other file beside it, such as a temporary one.
-    QVERIFY2(!QString(boxes.at(0).text).remove(skinsOf(m_root) + QStringLiteral("/current.cfg")).contains(skinsOf(m_root)),
-             qPrintable(boxes.at(0).text));
+    QVERIFY2(
+        !QString(boxes.at(0).text).remove(skinsOf(m_root) + QStringLiteral("/current.cfg")).contains(skinsOf(m_root)),
+        qPrintable(boxes.at(0).text));
     // Nothing after the failed write: no folder, no copy, no temporary file; the display stays at its start.
     QCOMPARE(namesIn(skinsOf(m_root)), before);
     QCOMPARE(Form2->GroupBox9->title(), Started);
@@ -329,7 +345,8 @@ void InstallTest::refusedNames_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("removed"); // a folder under the root removed after the choice
 
-    const QString noSkin = QStringLiteral("Скин не выбран.\nВыберите скин из выпадающего списка и нажмите 'Установить' ещё раз.");
+    const QString noSkin
+        = QStringLiteral("Скин не выбран.\nВыберите скин из выпадающего списка и нажмите 'Установить' ещё раз.");
     const auto unusable = [](const QString &name) {
         return QStringLiteral("Имя скина '") + name
             + QStringLiteral("' не подходит: в имени папки скина не может быть знаков \\ и /, "

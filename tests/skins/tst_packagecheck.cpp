@@ -20,9 +20,10 @@ const QString Ready = QStringLiteral("Итог: готов к установке
 const QString Remarks = QStringLiteral("Итог: установится, но есть замечания — ");
 const QString WillNot = QStringLiteral("Итог: не установится — ");
 
-const QStringList NinePictures{QStringLiteral("clbg.bmp"),     QStringLiteral("msgbg.bmp"),    QStringLiteral("splash.bmp"),
-                               QStringLiteral("fademsgt.bmp"), QStringLiteral("fademsg.bmp"),  QStringLiteral("fadehlpt.bmp"),
-                               QStringLiteral("fadehlp.bmp"),  QStringLiteral("fadesrvt.bmp"), QStringLiteral("fadesrv.bmp")};
+const QStringList NinePictures{
+    QStringLiteral("clbg.bmp"),     QStringLiteral("msgbg.bmp"),    QStringLiteral("splash.bmp"),
+    QStringLiteral("fademsgt.bmp"), QStringLiteral("fademsg.bmp"),  QStringLiteral("fadehlpt.bmp"),
+    QStringLiteral("fadehlp.bmp"),  QStringLiteral("fadesrvt.bmp"), QStringLiteral("fadesrv.bmp")};
 
 QByteArray bitmap(int width, int height)
 {
@@ -107,69 +108,76 @@ void PackageCheckTest::report_data()
 {
     QTest::addColumn<QString>("skin");
     QTest::addColumn<QStringList>("entries"); // written into the package folder (see writePackage)
-    QTest::addColumn<QStringList>("lines");   // lines the report holds; "…text": a text it holds
-    QTest::addColumn<QStringList>("absent");  // texts it must not hold
-    QTest::addColumn<QString>("verdict");     // its last line
+    QTest::addColumn<QStringList>("lines"); // lines the report holds; "…text": a text it holds
+    QTest::addColumn<QStringList>("absent"); // texts it must not hold
+    QTest::addColumn<QString>("verdict"); // its last line
 
     QStringList complete = NinePictures;
     complete << QStringLiteral("desc.txt=hello") << QStringLiteral("skin.ini=[skin]");
     QTest::newRow("complete package")
         << "Full.VX" << complete
-        << QStringList{QStringLiteral("desc.txt: есть, читается, 5 байт."), QStringLiteral("  fademsgt.bmp — есть, картинка 160 × 17:"),
+        << QStringList{QStringLiteral("desc.txt: есть, читается, 5 байт."),
+                       QStringLiteral("  fademsgt.bmp — есть, картинка 160 × 17:"),
                        QStringLiteral("      заголовок уведомления о сообщении (160 × 17): размер совпадает"),
                        QStringLiteral("      окно заставки (236 × 49): растягивается по размеру области"),
                        QStringLiteral("  clbg.bmp"),
                        QStringLiteral("Заменяют основные изображения программы с тем же именем:"),
                        QStringLiteral("…Будет скопировано файлов: 11, общий размер ")}
-        << QStringList{QStringLiteral("Не будут скопированы"), QStringLiteral("регистром"), QStringLiteral("нет в пакете")}
+        << QStringList{QStringLiteral("Не будут скопированы"), QStringLiteral("регистром"),
+                       QStringLiteral("нет в пакете")}
         << Ready;
     QTest::newRow("no desc.txt, one picture only")
         << "Bare.VX" << QStringList{QStringLiteral("clbg.bmp"), QStringLiteral("skin.ini=x")}
         << QStringList{QStringLiteral("desc.txt: нет; при выборе скина вместо описания будет сообщение об ошибке."),
-                       QStringLiteral("  fadesrv.bmp — нет в пакете: предпросмотр покажет ошибку, а при установке останется основное изображение.")}
+                       QStringLiteral("  fadesrv.bmp — нет в пакете: предпросмотр покажет ошибку, а при установке "
+                                      "останется основное изображение.")}
         << QStringList{QStringLiteral("  clbg.bmp — нет")}
         << Remarks + QStringLiteral("нет desc.txt; картинок предпросмотра нет или они не читаются: 8.");
     QTest::newRow("a picture that is no bitmap")
-        << "Text.VX" << (QStringList(NinePictures) << QStringLiteral("desc.txt=d") << QStringLiteral("msgbg.bmp=just text"))
+        << "Text.VX"
+        << (QStringList(NinePictures) << QStringLiteral("desc.txt=d") << QStringLiteral("msgbg.bmp=just text"))
         << QStringList{QStringLiteral("…  msgbg.bmp — есть, но предпросмотр не может её показать: ")}
         << QStringList{QStringLiteral("  msgbg.bmp — есть, картинка")}
         << Remarks + QStringLiteral("картинок предпросмотра нет или они не читаются: 1.");
     QTest::newRow("sizes against fixed controls")
-        << "Sizes.VX" << (QStringList(NinePictures) << QStringLiteral("desc.txt=d") << QStringLiteral("fadehlpt.bmp=200x10")
-                                                    << QStringLiteral("fadesrv.bmp=100x100") << QStringLiteral("fademsg.bmp=160x130"))
-        << QStringList{QStringLiteral("      заголовок уведомления-подсказки (160 × 17): больше области, края обрезаются и меньше области, часть её остаётся незакрытой"),
-                       QStringLiteral("      служебное уведомление (160 × 130): меньше области, часть её остаётся незакрытой"),
+        << "Sizes.VX"
+        << (QStringList(NinePictures) << QStringLiteral("desc.txt=d") << QStringLiteral("fadehlpt.bmp=200x10")
+                                      << QStringLiteral("fadesrv.bmp=100x100") << QStringLiteral("fademsg.bmp=160x130"))
+        << QStringList{QStringLiteral("      заголовок уведомления-подсказки (160 × 17): больше области, края "
+                                      "обрезаются и меньше области, часть её остаётся незакрытой"),
+                       QStringLiteral(
+                           "      служебное уведомление (160 × 130): меньше области, часть её остаётся незакрытой"),
                        QStringLiteral("      уведомление о сообщении (160 × 130): размер совпадает")}
-        << QStringList()
-        << Ready;
+        << QStringList() << Ready;
     QTest::newRow("sub-folders are not copied")
-        << "Nested.VX" << (QStringList(NinePictures) << QStringLiteral("desc.txt=d") << QStringLiteral("Extra/a.txt=a")
-                                                     << QStringLiteral("Extra/Deep/b.txt=b") << QStringLiteral("Empty/"))
+        << "Nested.VX"
+        << (QStringList(NinePictures) << QStringLiteral("desc.txt=d") << QStringLiteral("Extra/a.txt=a")
+                                      << QStringLiteral("Extra/Deep/b.txt=b") << QStringLiteral("Empty/"))
         << QStringList{QStringLiteral("Не будут скопированы при установке (вложенные папки и их содержимое):"),
-                       QStringLiteral("  Empty/"), QStringLiteral("  Extra/"), QStringLiteral("  Extra/Deep/"),
-                       QStringLiteral("  Extra/Deep/b.txt"), QStringLiteral("  Extra/a.txt"),
+                       QStringLiteral("  Empty/"),
+                       QStringLiteral("  Extra/"),
+                       QStringLiteral("  Extra/Deep/"),
+                       QStringLiteral("  Extra/Deep/b.txt"),
+                       QStringLiteral("  Extra/a.txt"),
                        QStringLiteral("…Будет скопировано файлов: 10, общий размер ")}
-        << QStringList()
-        << Remarks + QStringLiteral("вложенные папки не копируются.");
+        << QStringList() << Remarks + QStringLiteral("вложенные папки не копируются.");
     QTest::newRow("names differing in letter case only")
-        << "Twins.VX" << (QStringList(NinePictures) << QStringLiteral("desc.txt=d") << QStringLiteral("Readme.TXT=1") << QStringLiteral("readme.txt=2"))
+        << "Twins.VX"
+        << (QStringList(NinePictures) << QStringLiteral("desc.txt=d") << QStringLiteral("Readme.TXT=1")
+                                      << QStringLiteral("readme.txt=2"))
         << QStringList{QStringLiteral("Имена, отличающиеся только регистром букв (при установке попадут в один файл):")}
-        << QStringList()
-        << Remarks + QStringLiteral("имена, отличающиеся только регистром.");
-    QTest::newRow("no such package")
-        << "Missing.VX" << QStringList()
-        << QStringList{QStringLiteral("…/Missing.VX — не найдена.")}
-        << QStringList{QStringLiteral("desc.txt")}
-        << WillNot + QStringLiteral("папка скина не найдена.");
+        << QStringList() << Remarks + QStringLiteral("имена, отличающиеся только регистром.");
+    QTest::newRow("no such package") << "Missing.VX" << QStringList()
+                                     << QStringList{QStringLiteral("…/Missing.VX — не найдена.")}
+                                     << QStringList{QStringLiteral("desc.txt")}
+                                     << WillNot + QStringLiteral("папка скина не найдена.");
     QTest::newRow("a plain file named like a package")
         << "Plain.VX" << QStringList{QStringLiteral("=not a folder")}
-        << QStringList{QStringLiteral("…/Plain.VX — это файл, а не папка.")}
-        << QStringList{QStringLiteral("desc.txt")}
+        << QStringList{QStringLiteral("…/Plain.VX — это файл, а не папка.")} << QStringList{QStringLiteral("desc.txt")}
         << WillNot + QStringLiteral("на месте папки скина лежит файл.");
     QTest::newRow("only sub-folders")
         << "Hollow.VX" << QStringList{QStringLiteral("Inner/clbg.bmp")}
-        << QStringList{QStringLiteral("Будет скопировано файлов: 0, общий размер 0 байт.")}
-        << QStringList()
+        << QStringList{QStringLiteral("Будет скопировано файлов: 0, общий размер 0 байт.")} << QStringList()
         << WillNot + QStringLiteral("в папке скина нет файлов, которые можно установить.");
     QTest::newRow("a name leading outside the staging folder")
         << ".." << QStringList()
@@ -207,7 +215,8 @@ void PackageCheckTest::report()
 
 void PackageCheckTest::fillingAreasMeasuredAsWhenOpened()
 {
-    writePackage(packageOf(m_root, QStringLiteral("Full.VX")), QStringList(NinePictures) << QStringLiteral("desc.txt=d"));
+    writePackage(packageOf(m_root, QStringLiteral("Full.VX")),
+                 QStringList(NinePictures) << QStringLiteral("desc.txt=d"));
     startProgram(*m_env);
     setRoot(*m_env, m_root);
     Form2->resize(900, 700);
@@ -219,10 +228,14 @@ void PackageCheckTest::fillingAreasMeasuredAsWhenOpened()
     QTRY_VERIFY(Form2->Image10->isVisible());
     Form2->openPage(Form2->TabSheet4);
     QTRY_VERIFY(Form2->Image15->isVisible());
-    const auto size = [](const QWidget *image) { return QStringLiteral("%1 × %2").arg(image->width()).arg(image->height()); };
-    QVERIFY2(text.contains(QStringLiteral("фон списка контактов (") + size(Form2->Image10) + QLatin1Char(')')), qPrintable(size(Form2->Image10) + text));
-    QVERIFY2(text.contains(QStringLiteral("фон истории сообщений (") + size(Form2->Image15) + QLatin1Char(')')), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("фон поля ввода (") + size(Form2->Image18) + QLatin1Char(')')), qPrintable(text));
+    const auto size
+        = [](const QWidget *image) { return QStringLiteral("%1 × %2").arg(image->width()).arg(image->height()); };
+    QVERIFY2(text.contains(QStringLiteral("фон списка контактов (") + size(Form2->Image10) + QLatin1Char(')')),
+             qPrintable(size(Form2->Image10) + text));
+    QVERIFY2(text.contains(QStringLiteral("фон истории сообщений (") + size(Form2->Image15) + QLatin1Char(')')),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("фон поля ввода (") + size(Form2->Image18) + QLatin1Char(')')),
+             qPrintable(text));
 }
 
 void PackageCheckTest::reachedFromTheListMenu()

@@ -29,7 +29,8 @@ QStringList pathsUnder(const QString &folder)
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QFileInfo info = it.nextFileInfo();
-        tree << QDir(folder).relativeFilePath(info.filePath()) + (info.isDir() && !info.isSymLink() ? u"/"_qs : QString());
+        tree << QDir(folder).relativeFilePath(info.filePath())
+                + (info.isDir() && !info.isSymLink() ? u"/"_qs : QString());
     }
     tree.sort();
     return tree;
@@ -83,10 +84,10 @@ private slots:
 
         const QList<Entry> blue = {folder("Blue/"), file("Blue/skin.ini", "[skin]"), file("Blue/Extras/readme.txt")};
         const QStringList blueTree = {"Extras/", "Extras/readme.txt", "skin.ini"};
-        QTest::newRow("zip, one top folder") << u"any.zip"_qs << Archive{"zip", "none", nullptr, blue} << u"Blue.VX"_qs
-                                             << blueTree << QStringList{};
-        QTest::newRow("tar.gz") << u"any.tar.gz"_qs << Archive{"pax", "gzip", nullptr, blue} << u"Blue.VX"_qs << blueTree
-                                << QStringList{};
+        QTest::newRow("zip, one top folder")
+            << u"any.zip"_qs << Archive{"zip", "none", nullptr, blue} << u"Blue.VX"_qs << blueTree << QStringList{};
+        QTest::newRow("tar.gz") << u"any.tar.gz"_qs << Archive{"pax", "gzip", nullptr, blue} << u"Blue.VX"_qs
+                                << blueTree << QStringList{};
         QTest::newRow("tar.bz2") << u"any.tbz2"_qs << Archive{"ustar", "bzip2", nullptr, blue} << u"Blue.VX"_qs
                                  << blueTree << QStringList{};
         QTest::newRow("tar.xz") << u"any.tar.xz"_qs << Archive{"gnutar", "xz", nullptr, blue} << u"Blue.VX"_qs
@@ -102,25 +103,32 @@ private slots:
         QTest::newRow("a top folder and a file beside it")
             << u"Mixed.tar.gz"_qs << Archive{"pax", "gzip", nullptr, {file("Blue/a.bmp"), file("b.bmp")}}
             << u"Mixed.VX"_qs << QStringList{"Blue/", "Blue/a.bmp", "b.bmp"} << QStringList{};
-        QTest::newRow("two top folders")
-            << u"Two.VX.zip"_qs << Archive{"zip", "none", nullptr, {file("A/a.bmp"), file("B/b.bmp")}}
-            << u"Two.VX"_qs << QStringList{"A/", "A/a.bmp", "B/", "B/b.bmp"} << QStringList{};
+        QTest::newRow("two top folders") << u"Two.VX.zip"_qs
+                                         << Archive{"zip", "none", nullptr, {file("A/a.bmp"), file("B/b.bmp")}}
+                                         << u"Two.VX"_qs << QStringList{"A/", "A/a.bmp", "B/", "B/b.bmp"}
+                                         << QStringList{};
         QTest::newRow("leading dots never hide the package")
             << u".hidden.zip"_qs << Archive{"zip", "none", nullptr, {file("a.bmp")}} << u"hidden.VX"_qs
             << QStringList{"a.bmp"} << QStringList{};
 
-        QTest::newRow("dot dot")
-            << u"Evil.zip"_qs
-            << Archive{"zip", "none", nullptr, {file("../outside.txt"), file("Blue/../../outside2.txt"), file("Blue/ok.bmp")}}
-            << u"Evil.VX"_qs << QStringList{"Blue/", "Blue/ok.bmp"}
-            << QStringList{u"../outside.txt — путь ведёт за пределы папки скина"_qs,
-                           u"Blue/../../outside2.txt — путь ведёт за пределы папки скина"_qs};
+        QTest::newRow("dot dot") << u"Evil.zip"_qs
+                                 << Archive{"zip",
+                                            "none",
+                                            nullptr,
+                                            {file("../outside.txt"), file("Blue/../../outside2.txt"),
+                                             file("Blue/ok.bmp")}}
+                                 << u"Evil.VX"_qs << QStringList{"Blue/", "Blue/ok.bmp"}
+                                 << QStringList{u"../outside.txt — путь ведёт за пределы папки скина"_qs,
+                                                u"Blue/../../outside2.txt — путь ведёт за пределы папки скина"_qs};
         QTest::newRow("absolute paths are taken from the package")
             << u"Abs.tar"_qs << Archive{"pax", "none", nullptr, {file("/Blue/a.bmp"), file("/Blue/b.bmp")}}
             << u"Blue.VX"_qs << QStringList{"a.bmp", "b.bmp"} << QStringList{};
         QTest::newRow("backslashes and a drive letter")
             << u"Win.zip"_qs
-            << Archive{"zip", "none", nullptr, {file("C:\\Blue\\a.bmp"), file("Blue\\Smilies\\s.gif"), file("Blue\\..\\..\\x")}}
+            << Archive{"zip",
+                       "none",
+                       nullptr,
+                       {file("C:\\Blue\\a.bmp"), file("Blue\\Smilies\\s.gif"), file("Blue\\..\\..\\x")}}
             << u"Win.VX"_qs << QStringList{"Blue/", "Blue/Smilies/", "Blue/Smilies/s.gif", "Blue/a.bmp"}
             << QStringList{u"Blue/../../x — путь ведёт за пределы папки скина"_qs};
         QTest::newRow("links and special files")
@@ -134,16 +142,19 @@ private slots:
             << QStringList{u"Blue/passwd — ссылка"_qs, u"Blue/up — ссылка"_qs, u"Blue/hard — жёсткая ссылка"_qs,
                            u"Blue/pipe — особый файл (устройство или канал)"_qs};
 
-        const QList<Entry> russian = {file("Зимний лес/Фон окна.bmp"), file("Зимний лес/скин.ini"), file("Зимний лес/база.txt")};
+        const QList<Entry> russian
+            = {file("Зимний лес/Фон окна.bmp"), file("Зимний лес/скин.ini"), file("Зимний лес/база.txt")};
         const QStringList russianTree = {u"Фон окна.bmp"_qs, u"база.txt"_qs, u"скин.ini"_qs};
         QTest::newRow("zip, CP866 names") << u"r.zip"_qs << Archive{"zip", "none", "zip:hdrcharset=CP866", russian}
                                           << u"Зимний лес.VX"_qs << russianTree << QStringList{};
-        QTest::newRow("zip, Windows-1251 names") << u"r.zip"_qs << Archive{"zip", "none", "zip:hdrcharset=CP1251", russian}
-                                                 << u"Зимний лес.VX"_qs << russianTree << QStringList{};
+        QTest::newRow("zip, Windows-1251 names")
+            << u"r.zip"_qs << Archive{"zip", "none", "zip:hdrcharset=CP1251", russian} << u"Зимний лес.VX"_qs
+            << russianTree << QStringList{};
         QTest::newRow("zip, UTF-8 names") << u"r.zip"_qs << Archive{"zip", "none", nullptr, russian}
                                           << u"Зимний лес.VX"_qs << russianTree << QStringList{};
-        QTest::newRow("tar, Windows-1251 bytes") << u"r.tar"_qs << Archive{"ustar", "none", "hdrcharset=CP1251", russian}
-                                                 << u"Зимний лес.VX"_qs << russianTree << QStringList{};
+        QTest::newRow("tar, Windows-1251 bytes")
+            << u"r.tar"_qs << Archive{"ustar", "none", "hdrcharset=CP1251", russian} << u"Зимний лес.VX"_qs
+            << russianTree << QStringList{};
         const auto dos = [](const QList<Entry> &entries) {
             QList<Entry> inDos = entries;
             for (Entry &entry : inDos)
@@ -153,7 +164,8 @@ private slots:
         QTest::newRow("rar 4, DOS names") << u"r.rar"_qs << Archive{"rar4", "none", nullptr, dos(russian)}
                                           << u"Зимний лес.VX"_qs << russianTree << QStringList{};
         QTest::newRow("rar 4, Windows-1251 names")
-            << u"r.rar"_qs << Archive{"rar4", "none", nullptr, {file(QStringEncoder("windows-1251").encode(u"Скин/фон.bmp"_qs))}}
+            << u"r.rar"_qs
+            << Archive{"rar4", "none", nullptr, {file(QStringEncoder("windows-1251").encode(u"Скин/фон.bmp"_qs))}}
             << u"Скин.VX"_qs << QStringList{u"фон.bmp"_qs} << QStringList{};
         QTest::newRow("7z, Unicode names") << u"r.7z"_qs << Archive{"7zip", "none", nullptr, russian}
                                            << u"Зимний лес.VX"_qs << russianTree << QStringList{};
@@ -203,17 +215,23 @@ private slots:
         const StagingLimits defaults;
         QTest::newRow("a bomb: one entry packed far tighter than 1000:1")
             << u"bomb.tar.xz"_qs << Archive{"pax", "xz", nullptr, {file("Blue/zeros.bmp", QByteArray(64 << 20, '\0'))}}
-            << defaults << u"Файл «Blue/zeros.bmp» в «bomb.tar.xz» сжат больше чем в 1000 раз. Скин не добавлен: такой архив похож на архивную бомбу."_qs;
+            << defaults
+            << u"Файл «Blue/zeros.bmp» в «bomb.tar.xz» сжат больше чем в 1000 раз. Скин не добавлен: такой архив похож на архивную бомбу."_qs;
         StagingLimits smallTotal;
         smallTotal.totalBytes = 1 << 20;
         QTest::newRow("more than the total")
             << u"big.zip"_qs
-            << Archive{"zip", "none", nullptr, {file("a.bmp", QByteArray(600 << 10, 'a')), file("b.bmp", QByteArray(600 << 10, 'b'))}}
-            << smallTotal << u"Файлы из «big.zip» заняли бы больше 1 МБ. Скин не добавлен: такой архив похож на архивную бомбу."_qs;
+            << Archive{"zip",
+                       "none",
+                       nullptr,
+                       {file("a.bmp", QByteArray(600 << 10, 'a')), file("b.bmp", QByteArray(600 << 10, 'b'))}}
+            << smallTotal
+            << u"Файлы из «big.zip» заняли бы больше 1 МБ. Скин не добавлен: такой архив похож на архивную бомбу."_qs;
         StagingLimits fewEntries;
         fewEntries.entries = 3;
         QTest::newRow("more entries than allowed")
-            << u"many.7z"_qs << Archive{"7zip", "none", nullptr, {file("a"), file("b"), file("c"), file("d")}} << fewEntries
+            << u"many.7z"_qs << Archive{"7zip", "none", nullptr, {file("a"), file("b"), file("c"), file("d")}}
+            << fewEntries
             << u"В «many.7z» больше 3 файлов и папок. Скин не добавлен: такой архив похож на архивную бомбу."_qs;
         QTest::newRow("nothing but links")
             << u"links.tar"_qs << Archive{"pax", "none", nullptr, {softLink("a", "/etc/passwd")}} << defaults
@@ -247,8 +265,9 @@ private slots:
         const QList<Entry> entries = {file("Blue/a.bmp", noise), file("Blue/b.bmp", noise)};
         QTest::newRow("zip cut short") << u"cut.zip"_qs << Archive{"zip", "none", nullptr, entries}
                                        << u"Архив «cut.zip» повреждён или записан не до конца. Скин не добавлен."_qs;
-        QTest::newRow("tar.gz cut short") << u"cut.tar.gz"_qs << Archive{"pax", "gzip", nullptr, entries}
-                                          << u"Архив «cut.tar.gz» повреждён или записан не до конца. Скин не добавлен."_qs;
+        QTest::newRow("tar.gz cut short")
+            << u"cut.tar.gz"_qs << Archive{"pax", "gzip", nullptr, entries}
+            << u"Архив «cut.tar.gz» повреждён или записан не до конца. Скин не добавлен."_qs;
         QTest::newRow("7z cut short") << u"cut.7z"_qs << Archive{"7zip", "none", nullptr, entries}
                                       << u"Архив «cut.7z» повреждён или записан не до конца. Скин не добавлен."_qs;
     }
@@ -264,7 +283,8 @@ private slots:
             unpackArchive(path, m_staging);
             QFAIL("a cut-short archive was unpacked");
         } catch (const platform::Error &error) {
-            QVERIFY2(error.message().startsWith(message) || error.message().startsWith(u"Не удалось прочитать архив"_qs),
+            QVERIFY2(error.message().startsWith(message)
+                         || error.message().startsWith(u"Не удалось прочитать архив"_qs),
                      qPrintable(error.message()));
         }
         QCOMPARE(entriesOf(m_staging), QStringList{});
@@ -318,8 +338,7 @@ private slots:
     {
         QFETCH(bool, oneTopFolder);
         writeFile(m_staging + u"/Blue.VX/old.bmp"_qs, "old");
-        const Archive archive{"zip", "none", nullptr,
-                              {file(oneTopFolder ? "blue.vx/new.bmp" : "new.bmp", "new")}};
+        const Archive archive{"zip", "none", nullptr, {file(oneTopFolder ? "blue.vx/new.bmp" : "new.bmp", "new")}};
 
         // Never replaced without being asked to.
         const StagedPackage first = unpackArchive(write(u"Blue.zip"_qs, archive), m_staging);

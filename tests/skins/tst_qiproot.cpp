@@ -31,12 +31,14 @@ QString changeMessage(const QString &root)
 
 QString storedDirQip(const TestEnvironment &env)
 {
-    return platform::IniFile(env.textTableFile()).readString(QStringLiteral("Option"), QStringLiteral("Dir QIP"), QStringLiteral("<none>"));
+    return platform::IniFile(env.textTableFile())
+        .readString(QStringLiteral("Option"), QStringLiteral("Dir QIP"), QStringLiteral("<none>"));
 }
 
 QStringList demoPackages()
 {
-    return {QStringLiteral("Aurora.VX"), QStringLiteral("Broken.VX"), QStringLiteral("Ember.VX"), QStringLiteral("Lagoon.VX")};
+    return {QStringLiteral("Aurora.VX"), QStringLiteral("Broken.VX"), QStringLiteral("Ember.VX"),
+            QStringLiteral("Lagoon.VX")};
 }
 
 // What the catalogue shows while the confirmation box is open.
@@ -66,7 +68,6 @@ private slots:
 private:
     // Records the catalogue as the confirmation box finds it.
     void watchMessages(QList<SeenAtMessage> *seen);
-
 };
 
 void QipRootTest::init()

@@ -105,7 +105,8 @@ void UndoTest::install(const QString &skin)
     m_env->dialogs().clear();
     QTest::mouseClick(Form2->Button2, Qt::LeftButton);
     QCOMPARE(m_env->dialogs().texts(Box::Message).size(), 4);
-    QCOMPARE(m_env->dialogs().texts(Box::Message).last(), QStringLiteral("Установка скина ") + skin + QStringLiteral(" прошла УСПЕШНО"));
+    QCOMPARE(m_env->dialogs().texts(Box::Message).last(),
+             QStringLiteral("Установка скина ") + skin + QStringLiteral(" прошла УСПЕШНО"));
     m_env->dialogs().clear();
 }
 
@@ -116,7 +117,8 @@ QString UndoTest::undoBox()
     Form2->UndoLastInstallation();
     const QStringList texts = m_env->dialogs().texts();
     if (texts.size() != 1) {
-        QTest::qFail(qPrintable(QStringLiteral("expected one box, got: ") + texts.join(QStringLiteral(" | "))), __FILE__, __LINE__);
+        QTest::qFail(qPrintable(QStringLiteral("expected one box, got: ") + texts.join(QStringLiteral(" | "))),
+                     __FILE__, __LINE__);
         return {};
     }
     return texts.first();
@@ -158,7 +160,8 @@ void UndoTest::undoRestoresTheSkinDirectory()
     QVERIFY(snapshot(skins()) != before);
     QCOMPARE(records().size(), 1);
     if (existingSkin)
-        QCOMPARE(namesIn(folder).filter(QStringLiteral("clbg"), Qt::CaseInsensitive), QStringList{QStringLiteral("CLBG.BMP")});
+        QCOMPARE(namesIn(folder).filter(QStringLiteral("clbg"), Qt::CaseInsensitive),
+                 QStringList{QStringLiteral("CLBG.BMP")});
 
     const QString text = undoBox();
     QVERIFY2(text.startsWith(UndoDone), qPrintable(text));
@@ -176,12 +179,18 @@ void UndoTest::laterChangesRefuseUndo_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("named"); // the path the refusal names, relative to Skins
 
-    QTest::newRow("an installed picture edited") << "edit Aurora.VX/clbg.bmp" << "Aurora.VX/clbg.bmp";
-    QTest::newRow("a smiley edited") << "edit Aurora.VX/Smilies/Static/smile.bmp" << "Aurora.VX/Smilies/Static/smile.bmp";
-    QTest::newRow("current.cfg rewritten") << "edit current.cfg" << "current.cfg";
-    QTest::newRow("a replaced file deleted") << "delete current.cfg" << "current.cfg";
-    QTest::newRow("a file added in the new folder") << "edit Aurora.VX/notes.txt" << "Aurora.VX/notes.txt";
-    QTest::newRow("a folder added in the new folder") << "mkdir Aurora.VX/More" << "Aurora.VX/More";
+    QTest::newRow("an installed picture edited") << "edit Aurora.VX/clbg.bmp"
+                                                 << "Aurora.VX/clbg.bmp";
+    QTest::newRow("a smiley edited") << "edit Aurora.VX/Smilies/Static/smile.bmp"
+                                     << "Aurora.VX/Smilies/Static/smile.bmp";
+    QTest::newRow("current.cfg rewritten") << "edit current.cfg"
+                                           << "current.cfg";
+    QTest::newRow("a replaced file deleted") << "delete current.cfg"
+                                             << "current.cfg";
+    QTest::newRow("a file added in the new folder") << "edit Aurora.VX/notes.txt"
+                                                    << "Aurora.VX/notes.txt";
+    QTest::newRow("a folder added in the new folder") << "mkdir Aurora.VX/More"
+                                                      << "Aurora.VX/More";
 }
 
 void UndoTest::laterChangesRefuseUndo()
@@ -303,7 +312,8 @@ void UndoTest::caseTwinsAndBaseImagesRecordedOnce()
     const QMap<QString, QByteArray> before = snapshot(skins());
     start(false);
     install(QStringLiteral("Twins.VX"));
-    QCOMPARE(namesIn(skins() + QStringLiteral("/Twins.VX")).filter(QStringLiteral("clbg"), Qt::CaseInsensitive).size(), 1);
+    QCOMPARE(namesIn(skins() + QStringLiteral("/Twins.VX")).filter(QStringLiteral("clbg"), Qt::CaseInsensitive).size(),
+             1);
 
     const QString text = undoBox();
     QVERIFY2(text.startsWith(UndoDone), qPrintable(text));
@@ -342,7 +352,8 @@ void UndoTest::reachedFromMenusAndShortcut()
     QCOMPARE(actions.at(actions.size() - 3)->text(), QStringLiteral("Добавить скин из архива…"));
     QCOMPARE(actions.at(actions.size() - 2)->text(), CheckAction);
     QCOMPARE(actions.last()->text(), UndoAction);
-    QVERIFY(actions.first()->text().contains(QStringLiteral("Undo")) || actions.first()->text().contains(QStringLiteral("Отменить")));
+    QVERIFY(actions.first()->text().contains(QStringLiteral("Undo"))
+            || actions.first()->text().contains(QStringLiteral("Отменить")));
     m_env->dialogs().clear();
     actions.last()->trigger();
     menu->close();

@@ -82,4 +82,3 @@ void ScriptedDialogs::report(const QString &title, const QString &text)
 {
     record({Box::Report, title, text, {}, {}});
 }
-

@@ -19,9 +19,18 @@
 
 namespace skinsFixture {
 
-inline QString skinsOf(const QString &root) { return root + QStringLiteral("/Skins"); }
-inline QString stagingOf(const QString &root) { return skinsOf(root) + QLatin1Char('/') + StagingName; }
-inline QString packageOf(const QString &root, const QString &skin) { return stagingOf(root) + QLatin1Char('/') + skin; }
+inline QString skinsOf(const QString &root)
+{
+    return root + QStringLiteral("/Skins");
+}
+inline QString stagingOf(const QString &root)
+{
+    return skinsOf(root) + QLatin1Char('/') + StagingName;
+}
+inline QString packageOf(const QString &root, const QString &skin)
+{
+    return stagingOf(root) + QLatin1Char('/') + skin;
+}
 
 inline QStringList sorted(QStringList list)
 {

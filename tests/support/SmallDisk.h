@@ -15,7 +15,8 @@ public:
         : m_folder(QFile::encodeName(folder))
     {
         const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k,mode=0777";
-        m_mounted = ::mount("lumeno-test", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+        m_mounted
+            = ::mount("lumeno-test", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
     }
     ~SmallDisk()
     {

@@ -34,10 +34,11 @@ bool SoundServer::start()
     m_server.setProcessEnvironment(env);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // -n: no default configuration, only the two modules named (root may run it this way too).
-    m_server.start(program, {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                             QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
-                             QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
-                             QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=") + QLatin1String(SinkName)});
+    m_server.start(program,
+                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"), QStringLiteral("-L"),
+                    QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=") + socket,
+                    QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=") + QLatin1String(SinkName)});
     if (!m_server.waitForStarted())
         return false;
     for (int wait = 0; wait < 400 && !QFileInfo::exists(socket) && m_server.state() == QProcess::Running; ++wait)
@@ -53,8 +54,7 @@ constexpr double Floor = 328.0;
 
 // Whether each sample of [from, to) is loud: the level of the 5 ms around it stands above the
 // floor. Judged sample by sample, so the result does not depend on where a window grid falls.
-template <typename Visit>
-void visitLoud(const std::vector<int16_t> &samples, size_t from, size_t to, Visit visit)
+template <typename Visit> void visitLoud(const std::vector<int16_t> &samples, size_t from, size_t to, Visit visit)
 {
     to = std::min(to, samples.size());
     if (from >= to)
@@ -137,10 +137,10 @@ bool SinkRecorder::start()
     const QByteArray device = QByteArray("--device=") + SoundServer::SinkName + ".monitor";
     const QByteArray rate = "--rate=" + QByteArray::number(Loudness::Rate);
     // Small pieces, so that each arrives close to when it sounded.
-    const char *arguments[] = {program.constData(), device.constData(), "--raw", "--format=s16le", "--channels=1",
-                               rate.constData(), "--latency-msec=10", nullptr};
-    const int spawned = posix_spawn(&m_recorder, program.constData(), &actions, nullptr,
-                                    const_cast<char **>(arguments), environ);
+    const char *arguments[] = {program.constData(), device.constData(),  "--raw", "--format=s16le", "--channels=1",
+                               rate.constData(),    "--latency-msec=10", nullptr};
+    const int spawned
+        = posix_spawn(&m_recorder, program.constData(), &actions, nullptr, const_cast<char **>(arguments), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     if (spawned != 0) {
@@ -206,7 +206,8 @@ size_t SinkRecorder::indexAt(SteadyTime time) const
 {
     const std::lock_guard lock(m_mutex);
     // The first piece to arrive after `time` ends with the sample sounding at its arrival.
-    const auto piece = std::find_if(m_pieces.begin(), m_pieces.end(), [&](const Piece &p) { return p.arrived >= time; });
+    const auto piece
+        = std::find_if(m_pieces.begin(), m_pieces.end(), [&](const Piece &p) { return p.arrived >= time; });
     if (piece == m_pieces.end())
         return m_samples.size();
     const double early = std::chrono::duration<double>(piece->arrived - time).count() * Loudness::Rate;

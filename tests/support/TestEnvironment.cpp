@@ -73,13 +73,34 @@ TestEnvironment::~TestEnvironment()
         qputenv("XDG_DATA_HOME", m_oldDataHome);
 }
 
-QString TestEnvironment::programFolder() const { return root() + QStringLiteral("/program"); }
-QString TestEnvironment::dataFolder() const { return programFolder() + QStringLiteral("/Data"); }
-QString TestEnvironment::winePrefix() const { return root() + QStringLiteral("/wine"); }
-QString TestEnvironment::driveC() const { return winePrefix() + QStringLiteral("/drive_c"); }
-QString TestEnvironment::dataHome() const { return root() + QStringLiteral("/data"); }
-QString TestEnvironment::settingsFile() const { return root() + QStringLiteral("/config/settings.ini"); }
-QString TestEnvironment::textTableFile() const { return programFolder() + QStringLiteral("/Lumeno.INI"); }
+QString TestEnvironment::programFolder() const
+{
+    return root() + QStringLiteral("/program");
+}
+QString TestEnvironment::dataFolder() const
+{
+    return programFolder() + QStringLiteral("/Data");
+}
+QString TestEnvironment::winePrefix() const
+{
+    return root() + QStringLiteral("/wine");
+}
+QString TestEnvironment::driveC() const
+{
+    return winePrefix() + QStringLiteral("/drive_c");
+}
+QString TestEnvironment::dataHome() const
+{
+    return root() + QStringLiteral("/data");
+}
+QString TestEnvironment::settingsFile() const
+{
+    return root() + QStringLiteral("/config/settings.ini");
+}
+QString TestEnvironment::textTableFile() const
+{
+    return programFolder() + QStringLiteral("/Lumeno.INI");
+}
 
 void TestEnvironment::setSetting(const QString &name, const QString &value)
 {
@@ -133,4 +154,3 @@ QString TestEnvironment::copyDemoQip(const QString &name) const
     copyTree(demoQipSource(), target);
     return target;
 }
-

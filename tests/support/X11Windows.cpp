@@ -23,8 +23,8 @@ X11Windows::~X11Windows()
 
 uint32_t X11Windows::atom(const char *name) const
 {
-    xcb_intern_atom_reply_t *reply =
-        xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, std::strlen(name), name), nullptr);
+    xcb_intern_atom_reply_t *reply
+        = xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, std::strlen(name), name), nullptr);
     const uint32_t result = reply ? reply->atom : 0;
     std::free(reply);
     return result;
@@ -33,8 +33,8 @@ uint32_t X11Windows::atom(const char *name) const
 QString X11Windows::title(uint32_t window) const
 {
     xcb_get_property_reply_t *reply = xcb_get_property_reply(
-        m_connection,
-        xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024), nullptr);
+        m_connection, xcb_get_property(m_connection, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr);
     QString result;
     if (reply) {
         result = QString::fromUtf8(static_cast<const char *>(xcb_get_property_value(reply)),
@@ -64,8 +64,8 @@ bool X11Windows::isViewable(uint32_t window) const
 {
     if (!m_connection || !window)
         return false;
-    xcb_get_window_attributes_reply_t *attributes =
-        xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
+    xcb_get_window_attributes_reply_t *attributes
+        = xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window), nullptr);
     const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
     return viewable;
@@ -92,8 +92,8 @@ QStringList X11Windows::windowTypes(uint32_t window) const
     const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply));
     const int count = xcb_get_property_value_length(reply) / int(sizeof(xcb_atom_t));
     for (int i = 0; i < count; ++i) {
-        xcb_get_atom_name_reply_t *name =
-            xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atoms[i]), nullptr);
+        xcb_get_atom_name_reply_t *name
+            = xcb_get_atom_name_reply(m_connection, xcb_get_atom_name(m_connection, atoms[i]), nullptr);
         if (name) {
             types << QString::fromLatin1(xcb_get_atom_name_name(name), xcb_get_atom_name_name_length(name));
             std::free(name);
