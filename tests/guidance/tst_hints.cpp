@@ -54,7 +54,6 @@ QPoint ownPoint(QWidget *widget)
     return best;
 }
 
-// Moves the pointer over `widget` at `at` as the window system reports it.
 // Points at `widget`'s own surface, not at a child of it.
 void pointAtOwnSurface(QWidget *widget)
 {
