@@ -44,7 +44,9 @@ TForm1::TForm1(QWidget *parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(8, 99);
     Label1->adjustSize();
-    Label1->setStyleSheet(QStringLiteral("color: #808080; background: transparent;"));
+    QPalette grey = Label1->palette();
+    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    Label1->setPalette(grey);
 
     // The hand-over counts from creation, not from the first showing.
     Timer1->setObjectName(QStringLiteral("Timer1"));

@@ -4,6 +4,7 @@
 #include "app/Placement.h"
 #include "app/Unit1.h"
 #include "platform/Handlers.h"
+#include "preview/MockupLook.h"
 #include "skins/SkinActions.h"
 
 #include <QCloseEvent>
@@ -14,6 +15,17 @@
 #include <QToolButton>
 
 TForm2 *Form2 = nullptr;
+
+namespace {
+
+void setTextColour(QWidget *label, const QColor &colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
 
 TForm2::TForm2(QWidget *parent)
     : QWidget(parent)
@@ -32,6 +44,10 @@ TForm2::TForm2(QWidget *parent)
     // the panel's other controls: put them back beneath.
     for (QWidget *background : {Image6, Image9, Image11})
         background->lower();
+    setTextColour(Label1, Qt::white); // on the blue bar
+    setTextColour(Label2, QColor(0x80, 0x80, 0x80));
+    Label21->setContentsMargins(2, 6, 0, 0); // the tip starts clear of the box's caption and edge
+    setMockupLook(*this);
     // Parts Qt makes inside the controls, read by screen readers under the control's name.
     ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
     Memo1->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка описания скина"));
