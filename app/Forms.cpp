@@ -19,6 +19,7 @@
 void createForms()
 {
     platform::installAccessibility();
+    platform::ImageBox::setBuiltInPictureReader(builtInPicture);
     Form1 = new TForm1;
     Form1->Image1->setAccessibleName(QStringLiteral("Lumeno (skin)")); // the splash banner
     Form2 = new TForm2;

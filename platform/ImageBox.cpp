@@ -6,6 +6,16 @@
 #include <QPainter>
 
 namespace platform {
+namespace {
+
+QPixmap (*g_builtInPictureReader)(const char *) = nullptr;
+
+} // namespace
+
+void ImageBox::setBuiltInPictureReader(QPixmap (*reader)(const char *resourceName))
+{
+    g_builtInPictureReader = reader;
+}
 
 ImageBox::ImageBox(QWidget *parent)
     : QWidget(parent)
@@ -21,9 +31,24 @@ void ImageBox::setPicture(const QPixmap &picture)
     replacePicture(picture, nullptr);
 }
 
+void ImageBox::setBuiltInPicture(const QString &resourceName)
+{
+    replacePicture(QPixmap(), nullptr);
+    m_builtInPicture = resourceName;
+}
+
+const QPixmap &ImageBox::shown() const
+{
+    if (m_picture.isNull() && !m_builtInPicture.isEmpty() && g_builtInPictureReader)
+        m_picture = g_builtInPictureReader(m_builtInPicture.toLatin1().constData());
+    return m_picture;
+}
+
 void ImageBox::setPictureOf(const ImageBox &other)
 {
-    replacePicture(other.m_picture, other.m_claim);
+    const QPixmap picture = other.shown();
+    replacePicture(picture, other.m_claim);
+    m_builtInPicture = other.m_builtInPicture;
 }
 
 void ImageBox::loadFromFile(const QString &path)
@@ -36,6 +61,7 @@ void ImageBox::loadFromFile(const QString &path)
 void ImageBox::replacePicture(const QPixmap &picture, std::shared_ptr<PictureClaim> claim)
 {
     m_picture = picture;
+    m_builtInPicture.clear();
     m_scaled = QPixmap();
     m_claim = std::move(claim);
     update();
@@ -52,7 +78,7 @@ void ImageBox::setStretch(bool stretch)
 
 void ImageBox::paintEvent(QPaintEvent *event)
 {
-    if (m_picture.isNull() || size().isEmpty())
+    if (shown().isNull() || size().isEmpty())
         return;
     QPainter painter(this);
     // A picture drawn for a screen scaled by two covers half its pixel size; a stretched one

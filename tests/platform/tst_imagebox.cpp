@@ -39,6 +39,15 @@ struct Scene
     ImageBox box{&parent};
 };
 
+// The program's reader of built-in pictures, as the test stands it in: counts its reads.
+int g_builtInReads = 0;
+
+QPixmap readBuiltIn(const char *name)
+{
+    ++g_builtInReads;
+    return QByteArray(name) == ":/pictures/halves.png" ? QPixmap::fromImage(halves(40, 30)) : QPixmap();
+}
+
 bool near(const QColor &a, const QColor &b)
 {
     return qAbs(a.red() - b.red()) < 24 && qAbs(a.green() - b.green()) < 24 && qAbs(a.blue() - b.blue()) < 24;
@@ -59,6 +68,7 @@ private slots:
     void pictureBeyondTheMemoryLeftWaitsForAnotherToGo();
     void naturalSizeIsClippedAndShowsWhatLiesBeneath();
     void stretchFillsTheBoxAndSurvivesNewPictures();
+    void builtInPictureIsReadWhenFirstNeeded();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -188,6 +198,43 @@ void ImageBoxTest::stretchFillsTheBoxAndSurvivesNewPictures()
 
     scene.box.setStretch(false);
     QCOMPARE(scene.at(195, 150), QColor(Qt::red));
+}
+
+// A built-in picture is named at creation and read only when the control is drawn or its
+// picture asked for; once read, or replaced, it is not read again.
+void ImageBoxTest::builtInPictureIsReadWhenFirstNeeded()
+{
+    ImageBox::setBuiltInPictureReader(readBuiltIn);
+    const auto restore = qScopeGuard([] { ImageBox::setBuiltInPictureReader(nullptr); });
+    g_builtInReads = 0;
+    Scene scene(QSize(100, 80));
+    scene.box.setBuiltInPicture(QStringLiteral(":/pictures/halves.png"));
+    ImageBox unshown;
+    unshown.setBuiltInPicture(QStringLiteral(":/pictures/halves.png"));
+    QCOMPARE(g_builtInReads, 0);
+
+    QVERIFY(QTest::qWaitForWindowExposed(&scene.parent));
+    QCOMPARE(scene.at(5, 5), QColor(Qt::red));
+    QCOMPARE(scene.at(35, 25), QColor(Qt::blue));
+    QCOMPARE(g_builtInReads, 1);
+    scene.box.update();
+    QCOMPARE(scene.at(5, 5), QColor(Qt::red));
+    QCOMPARE(g_builtInReads, 1);
+
+    // Another control showing the same picture shows it, read or not yet.
+    ImageBox copy;
+    copy.setPictureOf(unshown);
+    QCOMPARE(copy.picture().toImage().convertToFormat(QImage::Format_RGB888), halves(40, 30));
+    QCOMPARE(copy.builtInPicture(), QStringLiteral(":/pictures/halves.png"));
+
+    // A picture from a file takes its place for good.
+    const QImage file = gradient(8, 8, QImage::Format_RGB888);
+    unshown.loadFromFile(TestEnvironment::writeFile(m_env->root() + QStringLiteral("/file.bmp"), encoded(file, "BMP")));
+    QVERIFY(unshown.builtInPicture().isEmpty());
+    QCOMPARE(unshown.picture().toImage().convertToFormat(QImage::Format_RGB888), file);
+    scene.box.setPicture(QPixmap());
+    QVERIFY(scene.box.picture().isNull());
+    QCOMPARE(scene.at(5, 5), Beneath);
 }
 
 QTEST_MAIN(ImageBoxTest)
