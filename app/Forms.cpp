@@ -7,6 +7,8 @@
 #include "platform/ImageBox.h"
 #include "preview/Unit3.h"
 #include "resources/BuiltInPicture.h"
+#include "settings/DataPaths.h"
+#include "settings/SettingsKey.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -33,6 +35,8 @@ int runForms()
     // already (the main window showing, the splash's timer off): the splash does not come back.
     if (Form1->Timer1->isActive())
         Form1->show();
+    // The cues load into the sound server as the event loop starts, while the splash shows.
+    QTimer::singleShot(0, [] { prepareCues(SettingsKey()); });
     return QApplication::exec();
 }
 

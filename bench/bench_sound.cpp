@@ -2,7 +2,9 @@
 // null sink of the benchmark's own, recorded from the sink's monitor, against `paplay` playing
 // the same file in the same run. For every cue: how long it sounds above the silence (loud time)
 // and how long after the call its first loud sample reached the sink (onset). The first cue of a
-// fresh process is shown apart from the later ones.
+// fresh process is shown apart from the later ones, and so is the first cue of a process that had
+// the cues loaded into the server (prepareSounds) half a second before, as the program does while
+// its splash window shows.
 //
 //   bench_sound [repeats]     needs pulseaudio, parec and paplay; no X server
 
@@ -37,12 +39,13 @@ SteadyTime fromNs(long long ns)
 }
 
 // Child: a fresh program process that plays `file` `repeats` times, a gap apart, and prints
-// the moment of each call.
+// the moment of each call; with "prepared", it first has the file loaded and waits a little.
 int playCues(int argc, char **argv)
 {
     QApplication application(argc, argv);
     const QString file = QString::fromLocal8Bit(argv[2]);
     const int repeats = std::atoi(argv[3]);
+    const bool prepared = argc > 4 && std::strcmp(argv[4], "prepared") == 0;
     int played = 0;
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
@@ -55,8 +58,13 @@ int playCues(int argc, char **argv)
         std::fflush(stdout);
         platform::playSound(file);
     });
-    timer.start(Gap);
-    QTimer::singleShot(0, &timer, [&] { timer.timeout({}); });
+    const int wait = prepared ? 500 : 0;
+    if (prepared)
+        platform::prepareSounds({file});
+    QTimer::singleShot(wait, &timer, [&] {
+        timer.start(Gap);
+        timer.timeout({});
+    });
     return QApplication::exec();
 }
 
@@ -77,10 +85,13 @@ Heard heard(const SinkRecorder &recorder, const std::vector<int16_t> &samples, S
     return {Loudness::loudSeconds(samples, from, to), std::max(0.0, onset)};
 }
 
-std::vector<SteadyTime> runProgram(const char *self, const QString &file, int repeats)
+std::vector<SteadyTime> runProgram(const char *self, const QString &file, int repeats, bool prepared)
 {
     QProcess child;
-    child.start(QString::fromLocal8Bit(self), {QStringLiteral("--cues"), file, QString::number(repeats)});
+    QStringList arguments{QStringLiteral("--cues"), file, QString::number(repeats)};
+    if (prepared)
+        arguments << QStringLiteral("prepared");
+    child.start(QString::fromLocal8Bit(self), arguments);
     child.waitForFinished(60000);
     std::vector<SteadyTime> calls;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n'))
@@ -122,14 +133,15 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("cue file          own loud s | paplay loud s  onset ms | first cue loud s  onset ms |"
-                " later cues loud s (min)  onset ms (max)\n");
+                " later cues loud s (min)  onset ms (max) | prepared: first cue loud s  onset ms\n");
     const QStringList files = QDir(Sounds).entryList({QStringLiteral("*.wav")}, QDir::Files, QDir::Name);
     for (const QString &name : files) {
         const QString file = Sounds + QLatin1Char('/') + name;
         const std::vector<SteadyTime> reference = runPaplay(file, repeats);
-        const std::vector<SteadyTime> ours = runProgram(argv[0], file, repeats);
+        const std::vector<SteadyTime> ours = runProgram(argv[0], file, repeats, false);
+        const std::vector<SteadyTime> prepared = runProgram(argv[0], file, 1, true);
         const std::vector<int16_t> samples = recorder.samples();
-        if (ours.size() != size_t(repeats)) {
+        if (ours.size() != size_t(repeats) || prepared.size() != 1) {
             std::fprintf(stderr, "the playing process failed\n");
             return 1;
         }
@@ -140,16 +152,17 @@ int main(int argc, char **argv)
             paOnset.push_back(h.onsetMs);
         }
         const Heard first = heard(recorder, samples, ours.front());
+        const Heard preparedFirst = heard(recorder, samples, prepared.front());
         for (size_t i = 1; i < ours.size(); ++i) {
             const Heard h = heard(recorder, samples, ours[i]);
             laterLoud.push_back(h.loud);
             laterOnset.push_back(h.onsetMs);
         }
         const std::vector<int16_t> own = Loudness::wavSamples(file);
-        std::printf("%-16s %8.3f   | %10.3f %9.1f | %12.3f %9.1f | %18.3f %15.1f\n", qPrintable(name),
+        std::printf("%-16s %8.3f   | %10.3f %9.1f | %12.3f %9.1f | %18.3f %15.1f | %22.3f %9.1f\n", qPrintable(name),
                     Loudness::loudSeconds(own, 0, own.size()), median(paLoud), median(paOnset), first.loud,
                     first.onsetMs, *std::min_element(laterLoud.begin(), laterLoud.end()),
-                    *std::max_element(laterOnset.begin(), laterOnset.end()));
+                    *std::max_element(laterOnset.begin(), laterOnset.end()), preparedFirst.loud, preparedFirst.onsetMs);
     }
     std::printf(
         "loud: samples whose 5 ms around stand above -40 dBFS; paplay: median of %d; onset from the call (paplay: from"

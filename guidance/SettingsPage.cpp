@@ -4,7 +4,7 @@
 // nothing: if it cannot be made, the pair turns anyway and the value is back at the next start.
 
 #include "app/Unit2.h"
-
+#include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
 
 namespace {
@@ -40,6 +40,7 @@ void TForm2::Button8Click()
 void TForm2::Button9Click()
 {
     switchFlag(SettingsValue::Sound, true, Button9, Button10);
+    prepareCues(SettingsKey()); // the first cues after this start at once
 }
 
 void TForm2::Button10Click()

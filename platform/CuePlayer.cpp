@@ -9,8 +9,10 @@
 
 #include <canberra.h>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 
 namespace platform::CuePlayer {
@@ -25,8 +27,8 @@ struct Request
     void (*cannotPlay)();
 };
 
-// The thread and the one request waiting for it. A newer request replaces one not yet taken:
-// only the latest cue matters.
+// The thread, the one cue waiting for it and the files to load. A newer cue replaces one not yet
+// taken: only the latest cue matters. A waiting cue goes before the next file to load.
 class Worker
 {
 public:
@@ -44,27 +46,47 @@ public:
         m_wake.notify_one();
     }
 
+    void load(const QStringList &files)
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_toLoad.insert(m_toLoad.end(), files.begin(), files.end());
+        }
+        m_wake.notify_one();
+    }
+
 private:
     [[noreturn]] void run()
     {
         for (;;) {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_waiting.has_value(); });
-            const Request request = std::move(*m_waiting);
-            m_waiting.reset();
-            lock.unlock();
-            if (!play(request.file) && request.cannotPlay)
-                report(request.cannotPlay);
+            m_wake.wait(lock, [this] { return m_waiting.has_value() || !m_toLoad.empty(); });
+            if (m_waiting) {
+                const Request request = std::move(*m_waiting);
+                m_waiting.reset();
+                lock.unlock();
+                if (!play(request.file) && request.cannotPlay)
+                    report(request.cannotPlay);
+            } else {
+                const QString file = m_toLoad.front();
+                m_toLoad.pop_front();
+                lock.unlock();
+                cache(file);
+            }
         }
     }
 
+    bool connect();
     bool play(const QString &file);
+    void cache(const QString &file);
     static void report(void (*cannotPlay)());
 
     ca_context *m_context = nullptr;
+    std::set<QByteArray> m_inServer; // the sounds the server holds, by name
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<Request> m_waiting;
+    std::deque<QString> m_toLoad;
     std::thread m_thread;
 };
 
@@ -102,23 +124,51 @@ bool holdsWholeSound(const QString &file)
     return false;
 }
 
+// False when no sound library is at work.
+bool Worker::connect()
+{
+    if (m_context)
+        return true;
+    if (ca_context_create(&m_context) != CA_SUCCESS) {
+        m_context = nullptr;
+        return false;
+    }
+    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, qPrintable(QCoreApplication::applicationName()),
+                            nullptr);
+    return true;
+}
+
+void Worker::cache(const QString &file)
+{
+    if (!connect() || !holdsWholeSound(file))
+        return;
+    const QByteArray sound = soundName(file);
+    if (m_inServer.count(sound))
+        return;
+    const QByteArray name = QFile::encodeName(file);
+    // Loaded for the whole run (the library takes no shorter keep for a sound loaded ahead).
+    if (ca_context_cache(m_context, CA_PROP_MEDIA_FILENAME, name.constData(), CA_PROP_EVENT_ID, sound.constData(),
+                         CA_PROP_MEDIA_ROLE, "event", nullptr)
+        == CA_SUCCESS)
+        m_inServer.insert(sound);
+}
+
 bool Worker::play(const QString &file)
 {
-    if (!m_context) {
-        if (ca_context_create(&m_context) != CA_SUCCESS)
-            return true; // no sound library at work: silence, as with no device
-        ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, qPrintable(QCoreApplication::applicationName()),
-                                nullptr);
-    }
+    if (!connect())
+        return true; // no sound library at work: silence, as with no device
     ca_context_cancel(m_context, CueId);
     if (file.isEmpty())
         return true; // only to silence the cue before
     if (!holdsWholeSound(file))
         return false;
     const QByteArray name = QFile::encodeName(file);
+    const QByteArray sound = soundName(file);
     const int result = ca_context_play(m_context, CueId, CA_PROP_MEDIA_FILENAME, name.constData(), CA_PROP_EVENT_ID,
-                                       soundName(file).constData(), CA_PROP_CANBERRA_CACHE_CONTROL, "volatile",
+                                       sound.constData(), CA_PROP_CANBERRA_CACHE_CONTROL, "volatile",
                                        CA_PROP_MEDIA_ROLE, "event", nullptr);
+    if (result == CA_SUCCESS)
+        m_inServer.insert(sound); // played once, the server keeps it
     // Only a file the library cannot read is the file's fault; a missing or busy device is silence.
     return result != CA_ERROR_NOTFOUND && result != CA_ERROR_CORRUPT && result != CA_ERROR_NOTSUPPORTED;
 }
@@ -131,12 +181,26 @@ void Worker::report(void (*cannotPlay)())
 
 } // namespace
 
-void play(const QString &nativeFile, void (*cannotPlay)())
+namespace {
+
+Worker &worker()
 {
     // Made once and kept to the end: the thread may be waiting on the sound server when the
     // program ends, and the end must not wait for it.
     static Worker *const worker = new Worker;
-    worker->ask({nativeFile, cannotPlay});
+    return *worker;
+}
+
+} // namespace
+
+void play(const QString &nativeFile, void (*cannotPlay)())
+{
+    worker().ask({nativeFile, cannotPlay});
+}
+
+void prepare(const QStringList &nativeFiles)
+{
+    worker().load(nativeFiles);
 }
 
 } // namespace platform::CuePlayer

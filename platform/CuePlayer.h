@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -13,6 +13,11 @@ namespace CuePlayer {
 // Asks for `nativeFile` to sound now, in place of whatever sounds or waits to sound. When the file
 // cannot be played, `cannotPlay` runs later on the GUI thread.
 void play(const QString &nativeFile, void (*cannotPlay)());
+
+// Connects to the sound server and loads `nativeFiles` into it, in the background, so that even
+// their first cue starts at once. A cue asked for meanwhile goes first; a file loaded before is
+// not loaded again.
+void prepare(const QStringList &nativeFiles);
 
 } // namespace CuePlayer
 } // namespace platform

@@ -42,4 +42,17 @@ void playSound(const QString &path)
     CuePlayer::play(file.absoluteFilePath(), beep);
 }
 
+void prepareSounds(const QStringList &paths)
+{
+    if (g_observer)
+        return;
+    QStringList files;
+    for (const QString &path : paths) {
+        const QFileInfo file(nativePath(path));
+        if (file.isFile() && file.size() > WavHeaderSize)
+            files.append(file.absoluteFilePath());
+    }
+    CuePlayer::prepare(files);
+}
+
 } // namespace platform

@@ -23,3 +23,10 @@ void playCue(const QString &path)
     const SettingsKey key;
     playCue(key, path);
 }
+
+void prepareCues(const SettingsKey &key)
+{
+    if (key.exists(SettingsValue::Sound))
+        platform::prepareSounds({DataPath::Click, DataPath::Yes, DataPath::Deployment, DataPath::Transition,
+                                 DataPath::RelativeDeployment});
+}

@@ -29,3 +29,6 @@ void registerProgramLocations();
 void playCue(const SettingsKey &key, const QString &path);
 // The same, for a handler that opens the settings key for the cue alone.
 void playCue(const QString &path);
+// While Sound exists under the open settings key, has the sound server load the cues now, in
+// the background, so that the first of each starts as promptly as the later ones.
+void prepareCues(const SettingsKey &key);

@@ -68,6 +68,8 @@ private slots:
     void observerGetsPathsAsAskedAndNothingPlays();
     void cuesAreHeardWholeFirstTimeAndAfter_data();
     void cuesAreHeardWholeFirstTimeAndAfter();
+    void preparedCuesAreHeardAsTheFileIsNow_data();
+    void preparedCuesAreHeardAsTheFileIsNow();
     void newCueCutsOffTheOneSounding();
     void relativePathsFollowTheCurrentFolder();
     void unplayableFilesDoNotStopTheProgram_data();
@@ -162,6 +164,37 @@ void SoundTest::cuesAreHeardWholeFirstTimeAndAfter()
         if (!whole(loud))
             QFAIL(qPrintable(QStringLiteral("play %1: %2 s heard of %3 s").arg(time).arg(loud).arg(own)));
     }
+}
+
+void SoundTest::preparedCuesAreHeardAsTheFileIsNow_data()
+{
+    QTest::addColumn<QString>("loaded");
+    QTest::addColumn<QString>("played");
+    QTest::newRow("unchanged") << QStringLiteral("click.wav") << QStringLiteral("click.wav");
+    QTest::newRow("replaced after loading") << QStringLiteral("click.wav") << QStringLiteral("NO.wav");
+}
+
+// A cue loaded into the server ahead is heard whole; a file replaced on disk since is heard as it
+// is now, not as it was loaded.
+void SoundTest::preparedCuesAreHeardAsTheFileIsNow()
+{
+    REQUIRE_OUTPUT();
+    QFETCH(QString, loaded);
+    QFETCH(QString, played);
+    QTemporaryDir folder;
+    const QString cue = folder.filePath(QStringLiteral("cue.wav"));
+    QVERIFY(QFile::copy(Sounds + QLatin1Char('/') + loaded, cue));
+    platform::prepareSounds({cue});
+    QTest::qWait(500);
+    if (played != loaded) {
+        QVERIFY(QFile::remove(cue));
+        QVERIFY(QFile::copy(Sounds + QLatin1Char('/') + played, cue));
+    }
+    const double own = ownLoudSeconds(Sounds + QLatin1Char('/') + played);
+    double loud = heard(cue);
+    if (!heardWhole(loud, own) || loud > own + 0.02)
+        loud = heard(cue); // the recorder lost a piece on a busy machine: measured once more
+    QVERIFY2(heardWhole(loud, own) && loud <= own + 0.02, qPrintable(QStringLiteral("%1 s heard of %2 s").arg(loud).arg(own)));
 }
 
 void SoundTest::newCueCutsOffTheOneSounding()
