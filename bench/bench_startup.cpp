@@ -1,7 +1,8 @@
 // Start-up cost: the program's four windows created and the splash on screen, against an empty
 // Qt Widgets window, each measured as a whole process (wall time, CPU time and peak memory), in
 // one run; the program also with a sound server of the benchmark's own running (where pulseaudio
-// is installed), as on a desktop.
+// is installed), as on a desktop. The empty window with one label shows what any window with
+// text costs beyond it.
 //
 //   bench_startup [runs]     needs an X server (xvfb-run -a bench/bench_startup)
 
@@ -14,6 +15,7 @@
 #include "tests/support/SoundServer.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -41,15 +43,33 @@ int showEmptyWindow(int argc, char **argv)
     return QTest::qWaitForWindowExposed(&window) ? 0 : 1;
 }
 
-int showProgramWindows(int argc, char **argv, bool firstStart)
+// The empty window with one line of text: any control with text makes Qt start its
+// screen-reader bridge, which connects to the session bus (and, where there is none, has one
+// launched). Shown for comparison; the ratios stay against the empty window.
+int showLabelledWindow(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QWidget window;
+    window.resize(418, 132);
+    QLabel label(QStringLiteral("Версия 1.5"), &window);
+    window.show();
+    return QTest::qWaitForWindowExposed(&window) ? 0 : 1;
+}
+
+enum class Settings { FirstStart, DirWrittenNow, DirStored };
+
+int showProgramWindows(int argc, char **argv, Settings settingsKind)
 {
     QApplication application(argc, argv);
     QTemporaryDir settings;
     platform::setExecutablePathForTesting(QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/Lumeno"));
-    platform::Registry::setStoreFile(settings.path() + QStringLiteral("/settings.ini"));
+    if (settingsKind == Settings::DirStored) // left by an earlier run: the benchmark wrote it once
+        platform::Registry::setStoreFile(qEnvironmentVariable("LUMENO_BENCH_STORE"));
+    else
+        platform::Registry::setStoreFile(settings.path() + QStringLiteral("/settings.ini"));
     registerProgramLocations();
     loadQtTranslation();
-    if (!firstStart) { // a QIP folder known from an earlier run: no first-start cue
+    if (settingsKind == Settings::DirWrittenNow) { // a QIP folder known from an earlier run: no first-start cue
         SettingsKey key;
         key.write(SettingsValue::Dir, settings.path());
     }
@@ -113,13 +133,22 @@ int main(int argc, char **argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--empty") == 0)
         return showEmptyWindow(argc, argv);
+    if (argc > 1 && std::strcmp(argv[1], "--label") == 0)
+        return showLabelledWindow(argc, argv);
     if (argc > 1 && std::strcmp(argv[1], "--forms") == 0)
-        return showProgramWindows(argc, argv, false);
+        return showProgramWindows(argc, argv, Settings::DirWrittenNow);
     if (argc > 1 && std::strcmp(argv[1], "--first-start") == 0)
-        return showProgramWindows(argc, argv, true);
+        return showProgramWindows(argc, argv, Settings::FirstStart);
+    if (argc > 1 && std::strcmp(argv[1], "--forms-stored") == 0)
+        return showProgramWindows(argc, argv, Settings::DirStored);
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     QCoreApplication application(argc, argv);
+    // The settings of an earlier run that knew the QIP folder, for the row that starts from them.
+    QTemporaryDir stored;
+    platform::Registry::setStoreFile(stored.filePath(QStringLiteral("settings.ini")));
+    SettingsKey().write(SettingsValue::Dir, stored.path());
+    qputenv("LUMENO_BENCH_STORE", QFile::encodeName(stored.filePath(QStringLiteral("settings.ini"))));
     SoundServer server;
     const std::string pulseServer = server.start() ? qgetenv("PULSE_SERVER").toStdString() : std::string();
     struct Row
@@ -129,7 +158,9 @@ int main(int argc, char **argv)
         bool withServer;
     };
     std::vector<Row> rows{{"--empty", "empty Qt Widgets window", false},
+                          {"--label", "  same, one label in it", false},
                           {"--forms", "Lumeno, QIP folder known", false},
+                          {"--forms-stored", "  same, settings left before", false},
                           {"--first-start", "Lumeno, first start (cue)", false}};
     if (!pulseServer.empty()) {
         rows.push_back({"--forms", "  same, sound server running", true});
