@@ -27,6 +27,6 @@ void playCue(const QString &path)
 void prepareCues(const SettingsKey &key)
 {
     if (key.exists(SettingsValue::Sound))
-        platform::prepareSounds({DataPath::Click, DataPath::Yes, DataPath::Deployment, DataPath::Transition,
-                                 DataPath::RelativeDeployment});
+        platform::prepareSounds(
+            {DataPath::Click, DataPath::Yes, DataPath::Deployment, DataPath::Transition, DataPath::RelativeDeployment});
 }

@@ -194,7 +194,8 @@ void SoundTest::preparedCuesAreHeardAsTheFileIsNow()
     double loud = heard(cue);
     if (!heardWhole(loud, own) || loud > own + 0.02)
         loud = heard(cue); // the recorder lost a piece on a busy machine: measured once more
-    QVERIFY2(heardWhole(loud, own) && loud <= own + 0.02, qPrintable(QStringLiteral("%1 s heard of %2 s").arg(loud).arg(own)));
+    QVERIFY2(heardWhole(loud, own) && loud <= own + 0.02,
+             qPrintable(QStringLiteral("%1 s heard of %2 s").arg(loud).arg(own)));
 }
 
 void SoundTest::newCueCutsOffTheOneSounding()
