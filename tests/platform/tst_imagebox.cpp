@@ -229,7 +229,7 @@ void ImageBoxTest::builtInPictureIsReadWhenFirstNeeded()
 
     // A picture from a file takes its place for good.
     const QImage file = gradient(8, 8, QImage::Format_RGB888);
-    unshown.loadFromFile(TestEnvironment::writeFile(m_env->root() + QStringLiteral("/file.bmp"), encoded(file, "BMP")));
+    unshown.loadFromFile(writeFile(m_env->root() + QStringLiteral("/file.bmp"), encoded(file, "BMP")));
     QVERIFY(unshown.builtInPicture().isEmpty());
     QCOMPARE(unshown.picture().toImage().convertToFormat(QImage::Format_RGB888), file);
     scene.box.setPicture(QPixmap());
