@@ -13,10 +13,90 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTimer>
 #include <QTranslator>
+#include <QWindow>
+
+namespace {
+
+// The program's icon, its pictures read when a window first needs them: when it is shown.
+class ProgramIconEngine final : public QIconEngine
+{
+public:
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("ProgramIconEngine"); }
+    QIconEngine *clone() const override { return new ProgramIconEngine; }
+
+private:
+    const QIcon &icon()
+    {
+        if (m_icon.isNull()) {
+            m_icon.addPixmap(builtInPicture(":/pictures/icon.png"));
+            m_icon.addPixmap(builtInPicture(":/pictures/icon256.png"));
+        }
+        return m_icon;
+    }
+
+    QIcon m_icon;
+};
+
+// Runs `then` once, after `window` has first been drawn on the screen (exposed).
+class AfterFirstDrawing final : public QObject
+{
+public:
+    AfterFirstDrawing(QWindow *window, void (*then)())
+        : QObject(window)
+        , m_then(then)
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose) {
+            QTimer::singleShot(0, m_then); // after the drawing this event brings
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    void (*m_then)();
+};
+
+// What the splash window need not wait for.
+void afterSplash()
+{
+    QApplication::setWindowIcon(programIcon());
+    // The cues load into the sound server, so that even the first of each starts at once.
+    prepareCues(SettingsKey());
+}
+
+} // namespace
 
 void createForms()
 {
@@ -33,10 +113,13 @@ int runForms()
 {
     // A box of the main window's creation read past the splash's time has seen the hand-over
     // already (the main window showing, the splash's timer off): the splash does not come back.
-    if (Form1->Timer1->isActive())
+    if (Form1->Timer1->isActive()) {
+        Form1->winId(); // makes its window, watched before it is first drawn
+        new AfterFirstDrawing(Form1->windowHandle(), afterSplash);
         Form1->show();
-    // The cues load into the sound server as the event loop starts, while the splash shows.
-    QTimer::singleShot(0, [] { prepareCues(SettingsKey()); });
+    } else {
+        QTimer::singleShot(0, afterSplash);
+    }
     return QApplication::exec();
 }
 
@@ -91,8 +174,5 @@ QFont programFont()
 
 QIcon programIcon()
 {
-    QIcon icon;
-    icon.addPixmap(builtInPicture(":/pictures/icon.png"));
-    icon.addPixmap(builtInPicture(":/pictures/icon256.png"));
-    return icon;
+    return QIcon(new ProgramIconEngine);
 }

@@ -18,7 +18,8 @@ extern TForm4 *Form4;
 // Creates the four windows in order, hidden; creating Form2 runs its FormCreate.
 void createForms();
 // Runs the event loop, first showing the splash window, the application's main window; returns
-// the loop's exit code once that window has closed.
+// the loop's exit code once that window has closed. Once the splash has been drawn, the program's
+// icon becomes the application's and the sound cues load into the sound server.
 int runForms();
 // Destroys them (at the end of the run, and between tests).
 void destroyForms();

@@ -32,7 +32,7 @@ TForm1::TForm1(QWidget *parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Form1"));
-    setWindowIcon(programIcon());
+    // No icon of its own: no task bar lists the splash. It takes the application's once drawn.
     setFont(programFont());
     setFixedSize(418, 132);
     centreAtFirstShow(this);

@@ -18,7 +18,6 @@ int main(int argc, char *argv[])
         registerProgramLocations();
         loadQtTranslation();
         loadBuiltInPictures();
-        QApplication::setWindowIcon(programIcon());
         // The splash window is the main window: the program ends when it closes, hidden or not.
         QApplication::setQuitOnLastWindowClosed(false);
         createForms();
