@@ -72,35 +72,6 @@ void TForm4::OKButtonMouseEnter()
     playCue(DataPath::Deployment);
 }
 
-void TForm4::Shape1MouseDown(QMouseEvent *event)
-{
-    dragWindow(event);
-}
-void TForm4::Panel1MouseDown(QMouseEvent *event)
-{
-    dragWindow(event);
-}
-void TForm4::ProgramIconMouseDown(QMouseEvent *event)
-{
-    dragWindow(event);
-}
-void TForm4::ProductNameMouseDown(QMouseEvent *event)
-{
-    dragWindow(event);
-}
-void TForm4::VersionMouseDown(QMouseEvent *event)
-{
-    dragWindow(event);
-}
-void TForm4::CopyrightMouseDown(QMouseEvent *event)
-{
-    dragWindow(event);
-}
-void TForm4::CommentsMouseDown(QMouseEvent *event)
-{
-    dragWindow(event);
-}
-
 void TForm4::Label1MouseEnter()
 {
     setLinkColour(QColor(0, 0, 255));

@@ -21,13 +21,14 @@ public:
 
     void OKButtonClick();
     void OKButtonMouseEnter();
-    void Shape1MouseDown(QMouseEvent *event);
-    void Panel1MouseDown(QMouseEvent *event);
-    void ProgramIconMouseDown(QMouseEvent *event);
-    void ProductNameMouseDown(QMouseEvent *event);
-    void VersionMouseDown(QMouseEvent *event);
-    void CopyrightMouseDown(QMouseEvent *event);
-    void CommentsMouseDown(QMouseEvent *event);
+    // Every surface of the box takes hold of it, to drag it.
+    void Shape1MouseDown(QMouseEvent *event) { dragWindow(event); }
+    void Panel1MouseDown(QMouseEvent *event) { dragWindow(event); }
+    void ProgramIconMouseDown(QMouseEvent *event) { dragWindow(event); }
+    void ProductNameMouseDown(QMouseEvent *event) { dragWindow(event); }
+    void VersionMouseDown(QMouseEvent *event) { dragWindow(event); }
+    void CopyrightMouseDown(QMouseEvent *event) { dragWindow(event); }
+    void CommentsMouseDown(QMouseEvent *event) { dragWindow(event); }
     void Label1MouseEnter();
     void Label1MouseMove();
     void Label1MouseLeave();
