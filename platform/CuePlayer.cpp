@@ -82,7 +82,7 @@ private:
     static void report(void (*cannotPlay)());
 
     ca_context *m_context = nullptr;
-    std::set<QByteArray> m_inServer; // the sounds the server holds, by name
+    std::set<QByteArray> m_inServer; // the sounds loaded ahead, kept by the server for the run
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<Request> m_waiting;
@@ -163,12 +163,9 @@ bool Worker::play(const QString &file)
     if (!holdsWholeSound(file))
         return false;
     const QByteArray name = QFile::encodeName(file);
-    const QByteArray sound = soundName(file);
     const int result = ca_context_play(m_context, CueId, CA_PROP_MEDIA_FILENAME, name.constData(), CA_PROP_EVENT_ID,
-                                       sound.constData(), CA_PROP_CANBERRA_CACHE_CONTROL, "volatile",
+                                       soundName(file).constData(), CA_PROP_CANBERRA_CACHE_CONTROL, "volatile",
                                        CA_PROP_MEDIA_ROLE, "event", nullptr);
-    if (result == CA_SUCCESS)
-        m_inServer.insert(sound); // played once, the server keeps it
     // Only a file the library cannot read is the file's fault; a missing or busy device is silence.
     return result != CA_ERROR_NOTFOUND && result != CA_ERROR_CORRUPT && result != CA_ERROR_NOTSUPPORTED;
 }
