@@ -3,8 +3,8 @@
 #include "app/Forms.h"
 #include "app/Placement.h"
 #include "app/Unit2.h"
-#include "platform/Events.h"
 #include "platform/ImageBox.h"
+#include "platform/NamedHandlers.h"
 #include "resources/BuiltInPicture.h"
 
 #include <QCloseEvent>
@@ -52,7 +52,7 @@ TForm1::TForm1(QWidget *parent)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(splashInterval);
-    platform::bindHandlers(this, platform::onTimeout, {{Timer1, &TForm1::Timer1Timer}});
+    platform::bindNamedHandlers(this);
     Timer1->start();
 }
 

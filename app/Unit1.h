@@ -21,6 +21,7 @@ public:
     QLabel *Label1;
     QTimer *Timer1; // 3000 ms from the window's creation
 
+public slots: // bound by name (platform::bindNamedHandlers)
     void Timer1Timer();
 
 protected:

@@ -4,6 +4,7 @@
 #include "app/Placement.h"
 #include "app/Unit1.h"
 #include "platform/Handlers.h"
+#include "platform/NamedHandlers.h"
 #include "preview/MockupLook.h"
 #include "skins/SkinActions.h"
 
@@ -65,11 +66,10 @@ TForm2::TForm2(QWidget *parent)
     for (QWidget *page : {TabSheet3, TabSheet4, TabSheet5, TabSheet2})
         PageControl1->setTabVisible(PageControl1->indexOf(page), false);
 
-    bindPageEvents();
-    bindSkinEvents();
-    bindPreviewEvents();
+    platform::bindNamedHandlers(this);
+    bindSkinActions();
+    setUpPreviewPages();
     bindGuidanceEvents();
-    bindHelpEvents();
 
     // The window is reachable by its name while its creation handler runs: a box that handler
     // opens runs the event loop, and the splash's hand-over may come while the user reads it.

@@ -31,29 +31,42 @@ public:
     QTimer *Timer1; // hands over from the splash window, every 100 ms
     QTimer *Timer2; // clears the hint panel 30 s after the last hint
 
-    // --- app/: start-up, hand-over and pages
+    // --- app/: start-up and pages
     void FormCreate();
+    void openPage(QWidget *page);
+    void closePage(QWidget *page);
+
+    // --- skins/: skins brought in from outside: "Добавить скин из архива…" (the catalogue's
+    // menu, Ctrl+O), and an archive or a package folder (native path) dropped on the window.
+    void AddSkinFromArchive();
+    void AddDroppedSkin(const QString &nativePath);
+    // Checking a package and undoing an installation (context menus and shortcuts).
+    void CheckSkinPackage();
+    void UndoLastInstallation();
+
+    // --- preview/: loads one picture of the chosen skin package (fileName such as
+    // "\\clbg.bmp") into an image.
+    void loadSkinPicture(platform::ImageBox *image, const QString &fileName);
+
+    // --- guidance/: the hint panel
+    void showHint(const QString &heading, const QString &text);
+    void showHintKeepingHeading(const QString &text);
+
+    // The controls' handlers, bound by name (platform::bindNamedHandlers): Button7Click runs on
+    // a click of Button7. Each is defined in the folder of its subsystem.
+public slots:
+    // --- app/: the hand-over from the splash and the pages' buttons
     void Timer1Timer();
     void Button4Click();
     void Button13Click();
     void Button14Click();
     void BitBtn8Click();
     void Button15Click();
-    void openPage(QWidget *page);
-    void closePage(QWidget *page);
 
     // --- skins/: the QIP root, the skin choice and installation
     void Button1Click();
     void ComboBox1Change();
     void Button2Click();
-    // Skins brought in from outside: "Добавить скин из архива…" (the catalogue's menu, Ctrl+O),
-    // and an archive or a package folder (native path) dropped on the window.
-    void AddSkinFromArchive();
-    void AddDroppedSkin(const QString &nativePath);
-
-    // --- skins/: checking a package and undoing an installation (context menus and shortcuts)
-    void CheckSkinPackage();
-    void UndoLastInstallation();
 
     // --- preview/: the chooser's page loads, reloads and picture fitting
     void Button3Click();
@@ -68,12 +81,8 @@ public:
     void Button17Click();
     void Button18Click();
     void Button19Click();
-    // Loads one picture of the chosen skin package (fileName such as "\\clbg.bmp") into an image.
-    void loadSkinPicture(platform::ImageBox *image, const QString &fileName);
 
-    // --- guidance/: hint panel, tips, settings page, help and About
-    void showHint(const QString &heading, const QString &text);
-    void showHintKeepingHeading(const QString &text);
+    // --- guidance/: hints, tips, settings page, help and About
     void Timer2Timer();
     void Edit1MouseMove();
     void Memo1MouseMove();
@@ -105,14 +114,11 @@ protected:
     void closeEvent(QCloseEvent *event) override; // FormClose
 
 private:
-    // Each folder binds the events of its own handlers.
-    void bindPageEvents(); // app/
-    void bindSkinEvents(); // skins/
+    // What the handlers' names do not bind, each folder binds itself.
     void bindSkinActions(); // skins/: the catalogue's menu, the window's keys and drops
     void showSkinListMenu(const QPoint &globalPos);
-    void bindPreviewEvents(); // preview/
-    void bindGuidanceEvents(); // guidance/: hints, tips, settings page
-    void bindHelpEvents(); // guidance/: help and About
+    void setUpPreviewPages(); // preview/: focus frames, the chat page's layout
+    void bindGuidanceEvents(); // guidance/: the buttons' cues
 };
 
 extern TForm2 *Form2;

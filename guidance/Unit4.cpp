@@ -5,6 +5,7 @@
 #include "platform/Desktop.h"
 #include "platform/Events.h"
 #include "platform/Handlers.h"
+#include "platform/NamedHandlers.h"
 #include "settings/DataPaths.h"
 
 #include <QApplication>
@@ -59,7 +60,9 @@ TForm4::TForm4(QWidget *parent)
     // OK has the focus when the box first shows; Tab goes on to the site link.
     OKButton->setFocus();
 
-    bindEvents();
+    platform::bindNamedHandlers(this);
+    Label1->installEventFilter(this); // a label has no click of its own
+    platform::onSignal(Label1, &platform::LinkLabel::pressed, this, &TForm4::Label1Click); // Space
 }
 
 void TForm4::OKButtonClick()

@@ -2,10 +2,9 @@
 
 #include "ui_Unit4.h"
 
+#include <QMouseEvent>
 #include <QPoint>
 #include <QWidget>
-
-class QMouseEvent;
 
 // The About box: borderless, translucent, dragged by its surface, closed with OK. Created once
 // at start, hidden, and shown again where it was left.
@@ -19,6 +18,8 @@ public:
     // The maker's web site, opened by the link.
     static const QString SiteAddress;
 
+    // Bound by name (platform::bindNamedHandlers).
+public slots:
     void OKButtonClick();
     void OKButtonMouseEnter();
     // Every surface of the box takes hold of it, to drag it.
@@ -32,6 +33,9 @@ public:
     void Label1MouseEnter();
     void Label1MouseMove();
     void Label1MouseLeave();
+
+public:
+    // Bound to the link's own press: a label has no click of its own.
     void Label1Click();
 
 protected:
@@ -40,7 +44,6 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void bindEvents();
     void dragWindow(QMouseEvent *event);
     void followMouse(QEvent *event);
     void stopFollowing();

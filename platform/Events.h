@@ -4,8 +4,6 @@
 
 #include <QMouseEvent>
 #include <functional>
-#include <initializer_list>
-#include <utility>
 
 class QAbstractButton;
 class QComboBox;
@@ -38,16 +36,5 @@ void onUserChange(QComboBox *box, std::function<void()> handler);
 void onClicked(QAbstractButton *button, std::function<void()> handler);
 // Each time the timer runs out.
 void onTimeout(QTimer *timer, std::function<void()> handler);
-
-// Binds a window's own handlers, named by member pointer, with one of the bindings above: one
-// row a control, the handler called on `form`.
-//   platform::bindHandlers(this, platform::onClicked, {{Button1, &TForm3::Button1Click}, ...});
-template <typename Form, typename Control, typename... Args>
-void bindHandlers(Form *form, void (*bind)(Control *, std::function<void(Args...)>),
-                  std::initializer_list<std::pair<Control *, void (Form::*)(Args...)>> table)
-{
-    for (const auto &[control, handler] : table)
-        bind(control, [form, handler](Args... args) { (form->*handler)(args...); });
-}
 
 } // namespace platform

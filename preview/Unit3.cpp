@@ -2,6 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/Placement.h"
+#include "platform/NamedHandlers.h"
 
 TForm3 *Form3 = nullptr;
 
@@ -12,5 +13,5 @@ TForm3::TForm3(QWidget *parent)
     setupUi(this);
     setFixedSize(314, 104);
     centreAtFirstShow(this);
-    bindEvents();
+    platform::bindNamedHandlers(this);
 }

@@ -13,15 +13,14 @@ class TForm3 : public QWidget, public Ui::TForm3
 public:
     explicit TForm3(QWidget *parent = nullptr);
 
+    // Bound by name (platform::bindNamedHandlers).
+public slots:
     void Button1Click();
     void Button2Click();
     void Button3Click();
     void Button1MouseEnter();
     void Button2MouseEnter();
     void Button3MouseEnter();
-
-private:
-    void bindEvents();
 };
 
 extern TForm3 *Form3;

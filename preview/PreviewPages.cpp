@@ -1,0 +1,15 @@
+// The preview pages' keyboard focus and the chat page's layout.
+
+#include "app/Unit2.h"
+#include "platform/Accessibility.h"
+#include "preview/ChatPageLayout.h"
+
+void TForm2::setUpPreviewPages()
+{
+    // Tab reaches these pictures and the context-menu key reloads them: show where the focus is.
+    for (QWidget *picture : {Image20, Image21, Image22, Image23, Image24, Image25, Image26})
+        platform::showFocusFrame(picture);
+
+    // The chat mock-up is drawn for a window at least 480 wide.
+    layOutChatPage(TabSheet4, GroupBox2, GroupBox12, 480);
+}
