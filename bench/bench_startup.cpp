@@ -3,6 +3,8 @@
 // one run; the program also with a sound server of the benchmark's own running (where pulseaudio
 // is installed), as on a desktop. The empty window with one label shows what any window with
 // text costs beyond it.
+// Every process starts in the built program's folder, as the desktop entry starts the program,
+// so that the first start finds its cue file there wherever the benchmark is run from.
 //
 //   bench_startup [runs]     needs an X server (xvfb-run -a bench/bench_startup)
 
@@ -15,6 +17,8 @@
 #include "tests/support/SoundServer.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,6 +73,10 @@ int showProgramWindows(int argc, char **argv, Settings settingsKind)
         platform::Registry::setStoreFile(settings.path() + QStringLiteral("/settings.ini"));
     registerProgramLocations();
     loadQtTranslation();
+    if (settingsKind == Settings::FirstStart && !QFileInfo(platform::nativePath(DataPath::RelativeNo)).isFile()) {
+        std::fprintf(stderr, "the first-start cue file is missing from %s\n", qPrintable(QDir::currentPath()));
+        return 1;
+    }
     if (settingsKind == Settings::DirWrittenNow) { // a QIP folder known from an earlier run: no first-start cue
         SettingsKey key;
         key.write(SettingsValue::Dir, settings.path());
@@ -93,7 +101,8 @@ double milliseconds(const timeval &t)
     return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0;
 }
 
-// Runs this program in `mode`, with the sound server named by `pulseServer` (none when empty).
+// Runs this program (`self`, an absolute path) in `mode` in the built program's folder, with the
+// sound server named by `pulseServer` (none when empty).
 Run runChild(const char *self, const char *mode, const std::string &pulseServer)
 {
     char *arguments[] = {const_cast<char *>(self), const_cast<char *>(mode), nullptr};
@@ -108,8 +117,13 @@ Run runChild(const char *self, const char *mode, const std::string &pulseServer)
         environment.push_back(variable.data());
     environment.push_back(nullptr);
     const auto start = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, LUMENO_BUILT_PROGRAM_DIR);
     pid_t child = 0;
-    if (posix_spawn(&child, self, nullptr, nullptr, arguments, environment.data()) != 0)
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
         return {-1, -1, -1};
     int status = 0;
     rusage usage{};
@@ -144,6 +158,7 @@ int main(int argc, char **argv)
 
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
     QCoreApplication application(argc, argv);
+    const QByteArray self = QFile::encodeName(QCoreApplication::applicationFilePath());
     // The settings of an earlier run that knew the QIP folder, for the row that starts from them.
     QTemporaryDir stored;
     platform::Registry::setStoreFile(stored.filePath(QStringLiteral("settings.ini")));
@@ -172,7 +187,7 @@ int main(int argc, char **argv)
     std::vector<std::vector<long>> memory(rows.size());
     for (int i = 0; i < runs; ++i) { // interleaved, so all see the same machine load
         for (size_t m = 0; m < rows.size(); ++m) {
-            const Run run = runChild(argv[0], rows[m].mode, rows[m].withServer ? pulseServer : std::string());
+            const Run run = runChild(self.constData(), rows[m].mode, rows[m].withServer ? pulseServer : std::string());
             if (run.milliseconds < 0) {
                 std::fprintf(stderr, "a run failed (is there an X server?)\n");
                 return 1;
