@@ -6,7 +6,7 @@
 // the cues loaded into the server (prepareSounds) half a second before, as the program does while
 // its splash window shows.
 //
-//   bench_sound [repeats]     needs pulseaudio, parec and paplay; no X server
+//   bench_sound [repeats]     needs pulseaudio, parec, paplay and an X server (xvfb-run -a bench/bench_sound)
 
 #include "platform/Sound.h"
 #include "tests/support/SoundServer.h"
