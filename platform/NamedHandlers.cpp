@@ -94,8 +94,8 @@ void bindSlot(QObject *form, const QMetaMethod &slot, const QHash<QString, QObje
         if (!name.endsWith(event.name) || name.size() == event.name.size())
             continue;
         const bool argumentsFit = event.argument
-                                      ? slot.parameterCount() == 1 && slot.parameterTypeName(0) == event.argument
-                                      : slot.parameterCount() == 0;
+            ? slot.parameterCount() == 1 && slot.parameterTypeName(0) == event.argument
+            : slot.parameterCount() == 0;
         if (!argumentsFit)
             refuse(slot, "its arguments are not those of its event");
         const auto control = controls.constFind(name.chopped(event.name.size()));

@@ -88,21 +88,21 @@ class OneHandler : public QWidget
 {
     Q_OBJECT
 public slots:
-    void Button1Click() {}
+    void Button1Click() { }
 };
 
 class HandlerWithWrongArguments : public QWidget
 {
     Q_OBJECT
 public slots:
-    void Button1Click(QMouseEvent *) {}
+    void Button1Click(QMouseEvent *) { }
 };
 
 class HandlerNamingNoEvent : public QWidget
 {
     Q_OBJECT
 public slots:
-    void Button1() {}
+    void Button1() { }
 };
 
 } // namespace
@@ -126,8 +126,7 @@ void NamedHandlersTest::eachEventReachesTheSlotNamedForIt_data()
     QTest::newRow("click") << "click" << QStringList{"Button1Click"};
     QTest::newRow("typing") << "type" << QStringList{"ComboBox1Change"};
     QTest::newRow("timer") << "timer" << QStringList{"Timer1Timer"};
-    QTest::newRow("pointer over the picture and off")
-        << "cross" << QStringList{"Image1MouseEnter", "Image1MouseLeave"};
+    QTest::newRow("pointer over the picture and off") << "cross" << QStringList{"Image1MouseEnter", "Image1MouseLeave"};
     QTest::newRow("right click") << "right click"
                                  << QStringList{"Image1MouseEnter", "Image1MouseDown", "Image1ContextPopup"};
     QTest::newRow("move over the memo's text") << "move" << QStringList{"Memo1MouseMove"};
@@ -177,11 +176,16 @@ void NamedHandlersTest::misnamedHandlerStopsTheBinding_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no such control") << "none" << "no control of that name";
-    QTest::newRow("a control without that event") << "label" << "cannot have this event";
-    QTest::newRow("two controls of that name") << "two" << "two controls";
-    QTest::newRow("arguments of another event") << "arguments" << "arguments";
-    QTest::newRow("a name ending in no event") << "no event" << "ends in no event";
+    QTest::newRow("no such control") << "none"
+                                     << "no control of that name";
+    QTest::newRow("a control without that event") << "label"
+                                                  << "cannot have this event";
+    QTest::newRow("two controls of that name") << "two"
+                                               << "two controls";
+    QTest::newRow("arguments of another event") << "arguments"
+                                                << "arguments";
+    QTest::newRow("a name ending in no event") << "no event"
+                                               << "ends in no event";
 }
 
 void NamedHandlersTest::misnamedHandlerStopsTheBinding()
