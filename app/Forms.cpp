@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontDatabase>
-#include <QIconEngine>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTimer>
@@ -21,47 +20,6 @@
 #include <QWindow>
 
 namespace {
-
-// The program's icon, its pictures read when a window first needs them: when it is shown.
-class ProgramIconEngine final : public QIconEngine
-{
-public:
-    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().actualSize(size, mode, state);
-    }
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        return icon().pixmap(size, scale, mode, state);
-    }
-    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return icon().availableSizes(mode, state);
-    }
-    bool isNull() override { return false; }
-    QString key() const override { return QStringLiteral("ProgramIconEngine"); }
-    QIconEngine *clone() const override { return new ProgramIconEngine; }
-
-private:
-    const QIcon &icon()
-    {
-        if (m_icon.isNull()) {
-            m_icon.addPixmap(builtInPicture(":/pictures/icon.png"));
-            m_icon.addPixmap(builtInPicture(":/pictures/icon256.png"));
-        }
-        return m_icon;
-    }
-
-    QIcon m_icon;
-};
 
 // Runs `then` once, after `window` has first been drawn on the screen (exposed).
 class AfterFirstDrawing final : public QObject
@@ -174,5 +132,6 @@ QFont programFont()
 
 QIcon programIcon()
 {
-    return QIcon(new ProgramIconEngine);
+    // Read when a window first needs it: when it is shown.
+    return builtInIcon({QStringLiteral(":/pictures/icon.png"), QStringLiteral(":/pictures/icon256.png")});
 }

@@ -44,13 +44,6 @@ TForm4::TForm4(QWidget *parent)
     setColour(Shape1, QPalette::Window, SkyBlue);
     setColour(Shape1, QPalette::WindowText, Qt::black); // the outline
     setColour(Panel1, QPalette::Window, SkyBlue);
-    // Where MS Sans Serif is missing, Tahoma stands in for it, as on Windows.
-    QFont linkFont;
-    linkFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
-    linkFont.setPixelSize(11);
-    linkFont.setUnderline(true);
-    Label1->setFont(linkFont);
-
     // A press belongs to the control under the mouse alone, never also to the panel beneath
     // it: so the link, which has no press handler, does not start a drag.
     for (QWidget *item :
@@ -165,6 +158,21 @@ void TForm4::keyPressEvent(QKeyEvent *event)
         OKButton->click();
     else
         QWidget::keyPressEvent(event);
+}
+
+// The link's font is set when the box first shows, not at start-up: the link keeps its text in
+// a document of its own (it takes the focus), which lays itself out anew for a new font.
+void TForm4::showEvent(QShowEvent *event)
+{
+    if (!Label1->testAttribute(Qt::WA_SetFont)) {
+        // Where MS Sans Serif is missing, Tahoma stands in for it, as on Windows.
+        QFont linkFont;
+        linkFont.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma")});
+        linkFont.setPixelSize(11);
+        linkFont.setUnderline(true);
+        Label1->setFont(linkFont);
+    }
+    QWidget::showEvent(event);
 }
 
 void TForm4::hideEvent(QHideEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QIconEngine>
 #include <QImageReader>
 #include <QPixmapCache>
 
@@ -18,18 +19,75 @@ QString pathForScreens(const QString &path)
     return QFile::exists(sharp) ? sharp : path;
 }
 
+// Reads its pictures the first time it is drawn or asked about.
+class BuiltInIconEngine final : public QIconEngine
+{
+public:
+    explicit BuiltInIconEngine(QStringList paths)
+        : m_paths(std::move(paths))
+    {
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().actualSize(size, mode, state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return icon().pixmap(size, scale, mode, state);
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return m_paths.isEmpty(); }
+    QString key() const override { return QStringLiteral("BuiltInIconEngine"); }
+    QIconEngine *clone() const override { return new BuiltInIconEngine(m_paths); }
+
+private:
+    const QIcon &icon()
+    {
+        if (m_icon.isNull()) {
+            for (const QString &path : m_paths)
+                m_icon.addPixmap(builtInPicture(path));
+        }
+        return m_icon;
+    }
+
+    QStringList m_paths;
+    QIcon m_icon;
+};
+
 } // namespace
 
 QPixmap builtInPicture(const char *resourcePath)
 {
-    const QString path = pathForScreens(QString::fromLatin1(resourcePath));
+    return builtInPicture(QString::fromLatin1(resourcePath));
+}
+
+QIcon builtInIcon(const QStringList &resourcePaths)
+{
+    return QIcon(new BuiltInIconEngine(resourcePaths));
+}
+
+QPixmap builtInPicture(const QString &resourcePath)
+{
+    const QString path = pathForScreens(resourcePath);
     QPixmap picture;
     if (QPixmapCache::find(path, &picture))
         return picture;
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     picture = QPixmap::fromImage(reader.read());
-    Q_ASSERT_X(!picture.isNull(), resourcePath, "a built-in picture is missing");
+    Q_ASSERT_X(!picture.isNull(), qPrintable(resourcePath), "a built-in picture is missing");
     if (path.endsWith(QLatin1String("@2x.png")))
         picture.setDevicePixelRatio(2.0);
     QPixmapCache::insert(path, picture);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QIcon>
 #include <QPixmap>
+#include <QStringList>
 
 // A picture built into the program (":/pictures/…", ":/glyphs/…"), read by Qt's own PNG
 // reader alone and shared by every window that shows it. The forms name it as their pixmap
@@ -11,3 +13,8 @@
 // Loading these as plain files would first ask every installed image plugin whether it reads
 // PNG, and so load them all: a megabyte and a half of libraries the program never uses.
 QPixmap builtInPicture(const char *resourcePath);
+QPixmap builtInPicture(const QString &resourcePath);
+
+// An icon of built-in pictures (one a size), read as builtInPicture does when the icon is
+// first drawn or asked about: a window created at start-up and not yet shown reads nothing.
+QIcon builtInIcon(const QStringList &resourcePaths);

@@ -2,10 +2,12 @@
 // screenshot of each, dressed in a demo skin, kept for the README (docs/screenshots/ in the build
 // folder).
 
+#include "resources/BuiltInPicture.h"
 #include "tests/preview/PreviewFixture.h"
 #include "tests/support/Pointer.h"
 #include "tests/support/WindowSuite.h"
 
+#include <QAbstractButton>
 #include <QWindow>
 
 using namespace previewFixture;
@@ -65,6 +67,8 @@ private slots:
     void chatMockupKeepsItsWidthBesideTheFittingGroup_data();
     void chatMockupKeepsItsWidthBesideTheFittingGroup();
     void otherWindowsAsPlaced();
+    void mockupButtonsShowTheirGlyphs_data();
+    void mockupButtonsShowTheirGlyphs();
     void screenshots_data();
     void screenshots();
 };
@@ -148,6 +152,25 @@ void PagesTest::otherWindowsAsPlaced()
         QCOMPARE(geometryIn(image, Form2->GroupBox4), rect);
     // The right-hand notification is cut off at the designed size.
     QVERIFY(geometryIn(Form2->GroupBox4, Form2->TabSheet5).right() >= Form2->TabSheet5->width());
+}
+
+void PagesTest::mockupButtonsShowTheirGlyphs_data()
+{
+    QTest::addColumn<QString>("button");
+    for (const char *button : {"SpeedButton8", "SpeedButton1", "BitBtn4", "SpeedButton12", "SpeedButton26", "BitBtn8"})
+        QTest::newRow(button) << QString::fromLatin1(button);
+}
+
+// Each mock-up button shows the glyph named after it, fitted to its designed icon size.
+void PagesTest::mockupButtonsShowTheirGlyphs()
+{
+    QFETCH(QString, button);
+    const auto *control = Form2->findChild<QAbstractButton *>(button);
+    QVERIFY(control);
+    const QIcon glyph(builtInPicture(QStringLiteral(":/glyphs/") + button + QStringLiteral(".png")));
+    QVERIFY(!control->icon().isNull());
+    QCOMPARE(control->icon().pixmap(control->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32),
+             glyph.pixmap(control->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32));
 }
 
 void PagesTest::screenshots_data()
