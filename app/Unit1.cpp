@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/Placement.h"
 #include "app/Unit2.h"
+#include "platform/Colours.h"
 #include "platform/ImageBox.h"
 #include "platform/NamedHandlers.h"
 #include "resources/BuiltInPicture.h"
@@ -44,9 +45,7 @@ TForm1::TForm1(QWidget *parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(8, 99);
     Label1->adjustSize();
-    QPalette grey = Label1->palette();
-    grey.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-    Label1->setPalette(grey);
+    platform::setColour(Label1, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
 
     // The hand-over counts from creation, not from the first showing.
     Timer1->setObjectName(QStringLiteral("Timer1"));

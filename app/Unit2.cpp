@@ -3,6 +3,7 @@
 #include "app/Forms.h"
 #include "app/Placement.h"
 #include "app/Unit1.h"
+#include "platform/Colours.h"
 #include "platform/Handlers.h"
 #include "platform/NamedHandlers.h"
 #include "preview/MockupLook.h"
@@ -16,17 +17,6 @@
 #include <QToolButton>
 
 TForm2 *Form2 = nullptr;
-
-namespace {
-
-void setTextColour(QWidget *label, const QColor &colour)
-{
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-}
-
-} // namespace
 
 TForm2::TForm2(QWidget *parent)
     : QWidget(parent)
@@ -45,8 +35,8 @@ TForm2::TForm2(QWidget *parent)
     // the panel's other controls: put them back beneath.
     for (QWidget *background : {Image6, Image9, Image11})
         background->lower();
-    setTextColour(Label1, Qt::white); // on the blue bar
-    setTextColour(Label2, QColor(0x80, 0x80, 0x80));
+    platform::setColour(Label1, QPalette::WindowText, Qt::white); // on the blue bar
+    platform::setColour(Label2, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     Label21->setContentsMargins(2, 6, 0, 0); // the tip starts clear of the box's caption and edge
     setMockupLook(*this);
     // Parts Qt makes inside the controls, read by screen readers under the control's name.

@@ -3,7 +3,6 @@
 #include "app/Unit2.h"
 
 #include "platform/Events.h"
-#include "platform/Handlers.h"
 #include "settings/DataPaths.h"
 
 void TForm2::bindGuidanceEvents()

@@ -2,8 +2,8 @@
 
 #include "app/Forms.h"
 #include "app/Placement.h"
+#include "platform/Colours.h"
 #include "platform/Desktop.h"
-#include "platform/Events.h"
 #include "platform/Handlers.h"
 #include "platform/NamedHandlers.h"
 #include "settings/DataPaths.h"
@@ -22,13 +22,6 @@ namespace {
 
 const QColor SkyBlue(166, 202, 240);
 
-void setColour(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
 } // namespace
 
 TForm4::TForm4(QWidget *parent)
@@ -41,9 +34,9 @@ TForm4::TForm4(QWidget *parent)
     setWindowIcon(programIcon());
     centreAtFirstShow(this);
 
-    setColour(Shape1, QPalette::Window, SkyBlue);
-    setColour(Shape1, QPalette::WindowText, Qt::black); // the outline
-    setColour(Panel1, QPalette::Window, SkyBlue);
+    platform::setColour(Shape1, QPalette::Window, SkyBlue);
+    platform::setColour(Shape1, QPalette::WindowText, Qt::black); // the outline
+    platform::setColour(Panel1, QPalette::Window, SkyBlue);
     // A press belongs to the control under the mouse alone, never also to the panel beneath
     // it: so the link, which has no press handler, does not start a drag.
     for (QWidget *item :
@@ -92,7 +85,7 @@ void TForm4::Label1Click()
 
 void TForm4::setLinkColour(const QColor &colour)
 {
-    setColour(Label1, QPalette::WindowText, colour);
+    platform::setColour(Label1, QPalette::WindowText, colour);
 }
 
 // The box has no caption bar: a left press on its surface moves it as a caption drag would.

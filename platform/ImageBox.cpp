@@ -8,11 +8,11 @@
 namespace platform {
 namespace {
 
-QPixmap (*g_builtInPictureReader)(const char *) = nullptr;
+QPixmap (*g_builtInPictureReader)(const QString &) = nullptr;
 
 } // namespace
 
-void ImageBox::setBuiltInPictureReader(QPixmap (*reader)(const char *resourceName))
+void ImageBox::setBuiltInPictureReader(QPixmap (*reader)(const QString &resourceName))
 {
     g_builtInPictureReader = reader;
 }
@@ -40,7 +40,7 @@ void ImageBox::setBuiltInPicture(const QString &resourceName)
 const QPixmap &ImageBox::shown() const
 {
     if (m_picture.isNull() && !m_builtInPicture.isEmpty() && g_builtInPictureReader)
-        m_picture = g_builtInPictureReader(m_builtInPicture.toLatin1().constData());
+        m_picture = g_builtInPictureReader(m_builtInPicture);
     return m_picture;
 }
 

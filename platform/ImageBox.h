@@ -36,7 +36,7 @@ public:
     QString builtInPicture() const { return m_builtInPicture; }
     void setBuiltInPicture(const QString &resourceName);
     // How the program reads its built-in pictures; set once, before the first is drawn.
-    static void setBuiltInPictureReader(QPixmap (*reader)(const char *resourceName));
+    static void setBuiltInPictureReader(QPixmap (*reader)(const QString &resourceName));
     // Shows the picture `other` shows, sharing its memory and its claim.
     void setPictureOf(const ImageBox &other);
 

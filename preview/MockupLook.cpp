@@ -1,6 +1,7 @@
 #include "preview/MockupLook.h"
 
 #include "app/Unit2.h"
+#include "platform/Colours.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -54,9 +55,7 @@ void colourPanel(QWidget *panel, const QColor &colour)
 
 void setTextColour(QWidget *label, const QColor &colour)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    platform::setColour(label, QPalette::WindowText, colour);
 }
 
 void setPixelFont(QWidget *widget, const QString &family, int pixels, bool bold = false)

@@ -42,10 +42,10 @@ struct Scene
 // The program's reader of built-in pictures, as the test stands it in: counts its reads.
 int g_builtInReads = 0;
 
-QPixmap readBuiltIn(const char *name)
+QPixmap readBuiltIn(const QString &name)
 {
     ++g_builtInReads;
-    return QByteArray(name) == ":/pictures/halves.png" ? QPixmap::fromImage(halves(40, 30)) : QPixmap();
+    return name == QLatin1String(":/pictures/halves.png") ? QPixmap::fromImage(halves(40, 30)) : QPixmap();
 }
 
 bool near(const QColor &a, const QColor &b)
