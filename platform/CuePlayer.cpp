@@ -12,14 +12,28 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <set>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
 
 namespace platform::CuePlayer {
 namespace {
 
 // Every cue is played under this one id, so cancelling it stops whichever cue sounds.
 constexpr uint32_t CueId = 1;
+
+// The first cue of a run loads the sound server's client libraries, a dozen of them, and it is
+// asked for while the first window is being drawn. Where the processors are all busy, that
+// drawing goes first: on Linux a nice value holds for the one thread (and the sound library's
+// own thread, which it starts). A cue asked for while the program waits for the user starts at
+// once all the same: the thread then has a processor to itself.
+void givePrecedenceToWindows()
+{
+    pthread_setname_np(pthread_self(), "lumeno-cues");
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+}
 
 struct Request
 {
@@ -58,6 +72,7 @@ public:
 private:
     [[noreturn]] void run()
     {
+        givePrecedenceToWindows();
         for (;;) {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [this] { return m_waiting.has_value() || !m_toLoad.empty(); });

@@ -1,10 +1,13 @@
 #include "resources/BuiltInPicture.h"
 
+#include "resources/PixelsFile.h"
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QIconEngine>
 #include <QImageReader>
 #include <QPixmapCache>
+#include <QResource>
 
 namespace {
 
@@ -17,6 +20,21 @@ QString pathForScreens(const QString &path)
     QString sharp = path;
     sharp.insert(sharp.size() - 4, QLatin1String("@2x"));
     return QFile::exists(sharp) ? sharp : path;
+}
+
+// The picture as the build stored it in plain pixels (":/pixels/pictures/splash.pixels" for
+// ":/pictures/splash.png"), drawn straight from the program's own memory; null where there is
+// none.
+QImage pixelsOf(const QString &pngPath)
+{
+    if (!pngPath.startsWith(QLatin1String(":/")) || !pngPath.endsWith(QLatin1String(".png")))
+        return {};
+    QString pixelsPath = pngPath;
+    pixelsPath.replace(0, 2, QLatin1String(":/pixels/")).chop(4);
+    const QResource pixels(pixelsPath + QLatin1String(".pixels"));
+    if (!pixels.isValid() || pixels.compressionAlgorithm() != QResource::NoCompression)
+        return {};
+    return PixelsFile::view(pixels.data(), pixels.size());
 }
 
 // Reads its pictures the first time it is drawn or asked about.
@@ -84,9 +102,13 @@ QPixmap builtInPicture(const QString &resourcePath)
     QPixmap picture;
     if (QPixmapCache::find(path, &picture))
         return picture;
-    QImageReader reader(path, "png");
-    reader.setAutoDetectImageFormat(false);
-    picture = QPixmap::fromImage(reader.read());
+    QImage image = pixelsOf(path);
+    if (image.isNull()) {
+        QImageReader reader(path, "png");
+        reader.setAutoDetectImageFormat(false);
+        image = reader.read();
+    }
+    picture = QPixmap::fromImage(std::move(image));
     Q_ASSERT_X(!picture.isNull(), qPrintable(resourcePath), "a built-in picture is missing");
     if (path.endsWith(QLatin1String("@2x.png")))
         picture.setDevicePixelRatio(2.0);

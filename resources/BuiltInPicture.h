@@ -11,7 +11,9 @@
 // with that ratio set, so it shows at its usual size, sharp.
 //
 // Loading these as plain files would first ask every installed image plugin whether it reads
-// PNG, and so load them all: a megabyte and a half of libraries the program never uses.
+// PNG, and so load them all: a megabyte and a half of libraries the program never uses. The
+// pictures the build also stores as plain pixels (resources/CMakeLists.txt) are not decoded at
+// all: they are drawn from the program's memory.
 QPixmap builtInPicture(const char *resourcePath);
 QPixmap builtInPicture(const QString &resourcePath);
 
