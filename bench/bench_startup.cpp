@@ -4,7 +4,12 @@
 // is installed), as on a desktop. The empty window with one label shows what any window with
 // text costs beyond it.
 // Every process starts in the built program's folder, as the desktop entry starts the program,
-// so that the first start finds its cue file there wherever the benchmark is run from.
+// so that the first start finds its cue file there wherever the benchmark is run from. A start
+// with the QIP folder known reads the settings an earlier run left (the benchmark writes them
+// once); the last row, for comparison only, writes that setting inside the measured process
+// first, with the store's flush to disk, which no start of the program does and whose time
+// depends on the disk. `--forms` alone runs that last kind, needing no benchmark around it (for
+// callgrind and perf).
 //
 //   bench_startup [runs]     needs an X server (xvfb-run -a bench/bench_startup)
 
@@ -77,7 +82,7 @@ int showProgramWindows(int argc, char **argv, Settings settingsKind)
         std::fprintf(stderr, "the first-start cue file is missing from %s\n", qPrintable(QDir::currentPath()));
         return 1;
     }
-    if (settingsKind == Settings::DirWrittenNow) { // a QIP folder known from an earlier run: no first-start cue
+    if (settingsKind == Settings::DirWrittenNow) { // written inside the measured process, then a known start
         SettingsKey key;
         key.write(SettingsValue::Dir, settings.path());
     }
@@ -174,15 +179,16 @@ int main(int argc, char **argv)
     };
     std::vector<Row> rows{{"--empty", "empty Qt Widgets window", false},
                           {"--label", "  same, one label in it", false},
-                          {"--forms", "Lumeno, QIP folder known", false},
-                          {"--forms-stored", "  same, settings left before", false},
+                          {"--forms-stored", "Lumeno, QIP folder known", false},
                           {"--first-start", "Lumeno, first start (cue)", false}};
     if (!pulseServer.empty()) {
-        rows.push_back({"--forms", "  same, sound server running", true});
-        rows.push_back({"--first-start", "  same, sound server running", true});
+        rows.push_back({"--forms-stored", "  known, sound server running", true});
+        rows.push_back({"--first-start", "  first, sound server running", true});
     } else {
         std::fprintf(stderr, "no pulseaudio: the rows with a sound server are left out\n");
     }
+    const size_t startRows = rows.size(); // the goal is theirs
+    rows.push_back({"--forms", "folder written first (flushed)", false});
     std::vector<std::vector<double>> times(rows.size()), cpu(rows.size());
     std::vector<std::vector<long>> memory(rows.size());
     for (int i = 0; i < runs; ++i) { // interleaved, so all see the same machine load
@@ -202,12 +208,14 @@ int main(int argc, char **argv)
     const long m0 = median(memory[0]);
     std::printf("start-up, median of %d runs      wall ms  ratio   CPU ms  ratio   peak RSS KiB  ratio\n", runs);
     for (size_t m = 0; m < rows.size(); ++m) {
+        if (m == startRows)
+            std::printf("goal: <= 1.3x the empty window's time and memory, for every start above\n"
+                        "not a start, for comparison: the setting written in the process, then the start\n");
         const double t = median(times[m]);
         const double c = median(cpu[m]);
         const long k = median(memory[m]);
         std::printf("%-30s %8.1f  %5.2fx %8.1f  %5.2fx %10ld   %5.2fx\n", rows[m].name, t, t / t0, c, c / c0, k,
                     double(k) / double(m0));
     }
-    std::printf("goal: <= 1.3x the empty window's time and memory\n");
     return 0;
 }
