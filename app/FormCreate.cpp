@@ -30,11 +30,13 @@ void TForm2::FormCreate()
             Button3->setEnabled(false);
         }
         if (key.exists(SettingsValue::PodgonGlav)) {
+            buildPreviewPages();
             Image10->setStretch(true);
             Button16->setEnabled(false);
             Button17->setEnabled(true);
         }
         if (key.exists(SettingsValue::PodgonMsg)) {
+            buildPreviewPages();
             Image15->setStretch(true);
             Image18->setStretch(true);
             Button18->setEnabled(false);

@@ -50,6 +50,8 @@ private:
 void afterSplash()
 {
     QApplication::setWindowIcon(programIcon());
+    if (Form2)
+        Form2->buildPreviewPages(); // ready before the main window shows
     // The cues load into the sound server, so that even the first of each starts at once.
     prepareCues(SettingsKey());
 }

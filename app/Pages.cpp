@@ -10,6 +10,7 @@
 
 void TForm2::openPage(QWidget *page)
 {
+    buildPreviewPages();
     const int index = PageControl1->indexOf(page);
     PageControl1->setTabVisible(index, true);
     PageControl1->setCurrentIndex(index);

@@ -6,7 +6,6 @@
 #include "platform/Colours.h"
 #include "platform/Handlers.h"
 #include "platform/NamedHandlers.h"
-#include "preview/MockupLook.h"
 #include "skins/SkinActions.h"
 
 #include <QCloseEvent>
@@ -20,15 +19,15 @@ TForm2 *Form2 = nullptr;
 
 TForm2::TForm2(QWidget *parent)
     : QWidget(parent)
+    , Ui::MainPreviewPage() // null until buildPreviewPages()
+    , Ui::ChatPreviewPage()
+    , Ui::OtherWindowsPage()
     , Timer1(new QTimer(this))
     , Timer2(new QTimer(this))
 {
     setFont(programFont());
     Ui::TForm2::setupUi(this);
     Ui::SettingsPage::setupUi(TabSheet2);
-    Ui::MainPreviewPage::setupUi(TabSheet3);
-    Ui::ChatPreviewPage::setupUi(TabSheet4);
-    Ui::OtherWindowsPage::setupUi(TabSheet5);
     setWindowIcon(programIcon());
     centreAtFirstShow(this);
     // The panels' background pictures sit in their panel's layout, which the form builds after
@@ -38,7 +37,6 @@ TForm2::TForm2(QWidget *parent)
     platform::setColour(Label1, QPalette::WindowText, Qt::white); // on the blue bar
     platform::setColour(Label2, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
     Label21->setContentsMargins(2, 6, 0, 0); // the tip starts clear of the box's caption and edge
-    setMockupLook(*this);
     // Parts Qt makes inside the controls, read by screen readers under the control's name.
     ComboBox1->lineEdit()->setAccessibleName(ComboBox1->accessibleName());
     Memo1->verticalScrollBar()->setAccessibleName(QStringLiteral("Прокрутка описания скина"));
@@ -56,10 +54,11 @@ TForm2::TForm2(QWidget *parent)
     for (QWidget *page : {TabSheet3, TabSheet4, TabSheet5, TabSheet2})
         PageControl1->setTabVisible(PageControl1->indexOf(page), false);
 
-    platform::bindNamedHandlers(this);
+    // The preview pages' handlers are bound when the pages are built.
+    platform::bindNamedHandlers(this, platform::MissingControls::ComeLater);
     bindSkinActions();
-    setUpPreviewPages();
-    bindGuidanceEvents();
+    // The settings page's buttons only sound a cue on entry (the preview pages' close buttons too).
+    soundCueOnEntry({Button7, Button8, Button9, Button10, Button11, Button12, Button15});
 
     // The window is reachable by its name while its creation handler runs: a box that handler
     // opens runs the event loop, and the splash's hand-over may come while the user reads it.

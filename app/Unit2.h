@@ -8,13 +8,17 @@
 
 #include <QWidget>
 
+#include <initializer_list>
+
 class QTimer;
 
 // The window the user works in. Its controls come from the forms of the main window and of
 // its four further pages, and are reachable by name from every window, as the handlers of the
-// preview chooser need them. Its handlers live in the folders of their subsystems:
-// app/ (start-up, pages), skins/ (root, selection, installation), preview/ (previews,
-// picture fitting), guidance/ (hints, settings page, help and About).
+// preview chooser need them. The three preview pages' controls are made by buildPreviewPages()
+// (null until then): right after the splash is first drawn, or earlier where they are needed.
+// Its handlers live in the folders of their subsystems: app/ (start-up, pages), skins/ (root,
+// selection, installation), preview/ (previews, picture fitting), guidance/ (hints, settings
+// page, help and About).
 class TForm2 : public QWidget,
                public Ui::TForm2,
                public Ui::SettingsPage,
@@ -47,6 +51,8 @@ public:
     // --- preview/: loads one picture of the chosen skin package (fileName such as
     // "\\clbg.bmp") into an image.
     void loadSkinPicture(platform::ImageBox *image, const QString &fileName);
+    // Makes the preview pages' controls, once; every later call returns at once.
+    void buildPreviewPages();
 
     // --- guidance/: the hint panel
     void showHint(const QString &heading, const QString &text);
@@ -117,8 +123,7 @@ private:
     // What the handlers' names do not bind, each folder binds itself.
     void bindSkinActions(); // skins/: the catalogue's menu, the window's keys and drops
     void showSkinListMenu(const QPoint &globalPos);
-    void setUpPreviewPages(); // preview/: focus frames, the chat page's layout
-    void bindGuidanceEvents(); // guidance/: the buttons' cues
+    void soundCueOnEntry(std::initializer_list<QWidget *> buttons); // guidance/: buttons' cues
 };
 
 extern TForm2 *Form2;

@@ -5,12 +5,8 @@
 #include "platform/Events.h"
 #include "settings/DataPaths.h"
 
-void TForm2::bindGuidanceEvents()
+void TForm2::soundCueOnEntry(std::initializer_list<QWidget *> buttons)
 {
-    // The settings page's buttons and the pages' close buttons only sound a cue on entry.
-    const QList<QWidget *> cueOnly{Button7,  Button8,  Button9,  Button10, Button11,
-                                   Button12, Button13, Button14, Button15, BitBtn8};
-    for (QWidget *button : cueOnly) {
+    for (QWidget *button : buttons)
         platform::onMouseEnter(button, [] { playCue(DataPath::Deployment); });
-    }
 }

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QMetaMethod>
 #include <QTimer>
+#include <QVariant>
 
 #include <stdexcept>
 
@@ -86,7 +87,10 @@ void callSlot(QObject *form, int index, QMouseEvent *event)
     form->qt_metacall(QMetaObject::InvokeMetaMethod, index, arguments);
 }
 
-void bindSlot(QObject *form, const QMetaMethod &slot, const QHash<QString, QObject *> &controls)
+// Binds the slot to its control's event; false when the window has no control of that name yet
+// and `missing` lets it wait.
+bool bindSlot(QObject *form, const QMetaMethod &slot, const QHash<QString, QObject *> &controls,
+              MissingControls missing)
 {
     const QByteArray slotName = slot.name();
     const QLatin1StringView name(slotName);
@@ -99,26 +103,43 @@ void bindSlot(QObject *form, const QMetaMethod &slot, const QHash<QString, QObje
         if (!argumentsFit)
             refuse(slot, "its arguments are not those of its event");
         const auto control = controls.constFind(name.chopped(event.name.size()));
+        if (control == controls.cend() && missing == MissingControls::ComeLater)
+            return false;
         if (control == controls.cend())
             refuse(slot, "the window has no control of that name");
         if (!*control)
             refuse(slot, "two controls of the window have that name");
         event.bind(*control, slot, [form, index = slot.methodIndex()](QMouseEvent *e) { callSlot(form, index, e); });
-        return;
+        return true;
     }
     refuse(slot, "its name ends in no event");
 }
 
+// The slots of a window that still wait for their control; empty once all are bound.
+constexpr char waitingSlots[] = "_lumeno_waitingHandlers";
+
 } // namespace
 
-void bindNamedHandlers(QObject *form)
+void bindNamedHandlers(QObject *form, MissingControls missing)
 {
     const QMetaObject *meta = form->metaObject();
-    const QHash<QString, QObject *> controls = controlsByName(form);
-    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-        if (meta->method(i).methodType() == QMetaMethod::Slot)
-            bindSlot(form, meta->method(i), controls);
+    QList<int> unbound;
+    const QVariant waiting = form->property(waitingSlots);
+    if (waiting.isValid()) { // bound before: only the waiting ones are left
+        unbound = waiting.value<QList<int>>();
+    } else {
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+            if (meta->method(i).methodType() == QMetaMethod::Slot)
+                unbound.append(i);
     }
+    if (unbound.isEmpty())
+        return;
+    const QHash<QString, QObject *> controls = controlsByName(form);
+    QList<int> stillWaiting;
+    for (int index : unbound)
+        if (!bindSlot(form, meta->method(index), controls, missing))
+            stillWaiting.append(index);
+    form->setProperty(waitingSlots, QVariant::fromValue(stillWaiting));
 }
 
 } // namespace platform

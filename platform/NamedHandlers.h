@@ -17,6 +17,12 @@ namespace platform {
 // kind, two controls of that name or other arguments is a mistake in the program: throws
 // std::logic_error naming the slot, so no window is created with a handler left unbound.
 //   Button7Click() bound to the window's "Button7": platform::bindNamedHandlers(this);
-void bindNamedHandlers(QObject *form);
+//
+// A window that makes some of its controls later (a part built on first need) binds with
+// MissingControls::ComeLater: a slot whose control is not there yet waits, and each later call
+// binds the waiting slots whose controls have come. The call made once every control is there
+// takes the default, and refuses a slot still without its control as above.
+enum class MissingControls { Refuse, ComeLater };
+void bindNamedHandlers(QObject *form, MissingControls missing = MissingControls::Refuse);
 
 } // namespace platform

@@ -27,6 +27,7 @@ void TForm2::loadSkinPicture(platform::ImageBox *image, const QString &fileName)
 void TForm3::Button1Click()
 {
     playCue(DataPath::Transition);
+    Form2->buildPreviewPages();
     Form2->loadSkinPicture(Form2->Image10, QStringLiteral("\\clbg.bmp"));
     Form2->openPage(Form2->TabSheet3);
 }
@@ -34,6 +35,7 @@ void TForm3::Button1Click()
 void TForm3::Button2Click()
 {
     playCue(DataPath::Transition);
+    Form2->buildPreviewPages();
     Form2->loadSkinPicture(Form2->Image15, QStringLiteral("\\msgbg.bmp"));
     Form2->Image18->setPictureOf(*Form2->Image15); // the same file, read once
     Form2->openPage(Form2->TabSheet4);

@@ -45,6 +45,7 @@ void TForm2::CheckSkinPackage()
 {
     if (refuseWithoutQipRoot())
         return;
+    buildPreviewPages();
     for (QWidget *page : {TabSheet3, TabSheet4, TabSheet5})
         layOutAsOpened(page, PageControl1->currentWidget()->size());
     // The pictures the preview pages read, and the controls that show them, as they are now.

@@ -105,6 +105,7 @@ void AccessibilityTest::init()
     m_env->writeLabelledTextTable();
     m_env->setSetting(QStringLiteral("Dir"), m_env->root()); // every control enabled
     createForms();
+    Form2->buildPreviewPages(); // as right after the splash is first drawn
 }
 
 void AccessibilityTest::openEveryPage()

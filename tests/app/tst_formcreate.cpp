@@ -256,6 +256,8 @@ void FormCreateTest::startState()
     QCOMPARE(Form2->CheckBox1->isChecked(), expected.checked);
     QVERIFY(!Form2->CheckBox1->isEnabled());
 
+    // The preview pages, built now as right after the splash, show the fitting FormCreate read.
+    Form2->buildPreviewPages();
     QCOMPARE(Form2->Image10->stretch(), expected.mainFitted);
     QCOMPARE(Form2->Button16->isEnabled(), !expected.mainFitted);
     QCOMPARE(Form2->Button17->isEnabled(), expected.mainFitted);

@@ -32,6 +32,7 @@ private slots:
     void splashIsABorderlessBanner();
     void handOverShowsMainWindowThenHidesSplash();
     void splashTimerHandsOverByItself();
+    void previewPagesBuiltOnceTheSplashIsDrawn();
     void closingMainWindowEndsTheProgram_data();
     void closingMainWindowEndsTheProgram();
     void startUpErrorReadPastTheSplash_data();
@@ -137,6 +138,37 @@ void StartupTest::splashTimerHandsOverByItself()
     QTRY_VERIFY(!Form1->isVisible());
 }
 
+// The splash does not wait for the preview pages' controls: they are built right after it is
+// first drawn, before the main window shows.
+void StartupTest::previewPagesBuiltOnceTheSplashIsDrawn()
+{
+    const auto built = [] { return !Form2->TabSheet3->findChildren<QWidget *>().isEmpty() && Form2->Image26; };
+    QVERIFY(!built());
+    Form1->Timer1->setInterval(300); // instead of three seconds
+    bool builtWhenSplashShown = false;
+    bool builtWhenMainWindowShown = false;
+    bool mainWindowShown = false;
+    QTimer user;
+    user.callOnTimeout([&] {
+        if (Form1->isVisible() && !Form2->isVisible())
+            builtWhenSplashShown = built();
+        if (Form2->isVisible() && !mainWindowShown) {
+            mainWindowShown = true;
+            builtWhenMainWindowShown = built();
+            Form2->close();
+        }
+    });
+    user.start(20);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
+    giveUp.start(5000);
+    QCOMPARE(runForms(), 0);
+    QVERIFY(mainWindowShown);
+    QVERIFY(builtWhenSplashShown);
+    QVERIFY(builtWhenMainWindowShown);
+}
+
 void StartupTest::closingMainWindowEndsTheProgram_data()
 {
     QTest::addColumn<QString>("open"); // the other windows open as the main window closes
@@ -224,12 +256,16 @@ void StartupTest::startUpErrorReadPastTheSplash()
     // The run: the main window shows alone, the splash does not come back, and the user closes it.
     bool mainWindowAlone = false;
     bool splashAgain = false;
+    bool pagesBuilt = false;
     QTimer user;
-    user.callOnTimeout([&mainWindowAlone, &splashAgain] {
+    user.callOnTimeout([&mainWindowAlone, &splashAgain, &pagesBuilt] {
         splashAgain = splashAgain || Form1->isVisible();
         if (Form2->isVisible() && !Form1->isVisible() && !mainWindowAlone) {
             mainWindowAlone = true;
-            QTimer::singleShot(300, Form2, [] { Form2->close(); });
+            QTimer::singleShot(300, Form2, [&pagesBuilt] {
+                pagesBuilt = Form2->Image26; // without a splash to draw, once the run starts
+                Form2->close();
+            });
         }
     });
     user.start(20);
@@ -240,6 +276,7 @@ void StartupTest::startUpErrorReadPastTheSplash()
     QCOMPARE(runForms(), 0);
     QVERIFY(mainWindowAlone);
     QVERIFY(!splashAgain);
+    QVERIFY(pagesBuilt);
     QVERIFY(!Form1->isVisible());
     QVERIFY(!Form2->isVisible());
 }

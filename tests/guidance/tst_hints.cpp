@@ -139,6 +139,7 @@ void HintsTest::init()
 void HintsTest::start()
 {
     createForms();
+    Form2->buildPreviewPages(); // as right after the splash is first drawn
     Form2->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
     // The window learns where the pointer is from a first movement; only later ones cross controls.

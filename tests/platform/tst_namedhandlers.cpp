@@ -91,6 +91,17 @@ public slots:
     void Button1Click() { }
 };
 
+// Two handlers, for a window that makes its second control later.
+class TwoHandlers : public QWidget
+{
+    Q_OBJECT
+public:
+    QStringList calls;
+public slots:
+    void Button1Click() { calls << QStringLiteral("Button1Click"); }
+    void Button2Click() { calls << QStringLiteral("Button2Click"); }
+};
+
 class HandlerWithWrongArguments : public QWidget
 {
     Q_OBJECT
@@ -117,6 +128,9 @@ private slots:
     void errorLeavingASlotIsShownAndTheProgramGoesOn();
     void misnamedHandlerStopsTheBinding_data();
     void misnamedHandlerStopsTheBinding();
+    void controlMadeLaterIsBoundOnce_data();
+    void controlMadeLaterIsBoundOnce();
+    void controlThatNeverComesIsRefusedAtTheLastCall();
 };
 
 void NamedHandlersTest::eachEventReachesTheSlotNamedForIt_data()
@@ -215,6 +229,48 @@ void NamedHandlersTest::misnamedHandlerStopsTheBinding()
         const QString message = QString::fromUtf8(error.what());
         QVERIFY2(message.startsWith(QLatin1String("handler Button1")), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
+    }
+}
+
+void NamedHandlersTest::controlMadeLaterIsBoundOnce_data()
+{
+    QTest::addColumn<int>("waits"); // calls that find Button2 missing, before it is made
+    QTest::newRow("made before the second call") << 1;
+    QTest::newRow("missing at two calls") << 2;
+}
+
+// Each control's handler runs once per click, however many calls bound the window.
+void NamedHandlersTest::controlMadeLaterIsBoundOnce()
+{
+    QFETCH(int, waits);
+    TestEnvironment env(false);
+    TwoHandlers form;
+    auto *button1 = new QPushButton(&form);
+    button1->setObjectName(QStringLiteral("Button1"));
+    for (int i = 0; i < waits; ++i)
+        platform::bindNamedHandlers(&form, platform::MissingControls::ComeLater);
+    button1->click();
+    QCOMPARE(form.calls, QStringList{"Button1Click"});
+
+    auto *button2 = new QPushButton(new QWidget(&form)); // in a part built later
+    button2->setObjectName(QStringLiteral("Button2"));
+    platform::bindNamedHandlers(&form);
+    platform::bindNamedHandlers(&form); // nothing is left: binds nothing twice
+    button1->click();
+    button2->click();
+    QCOMPARE(form.calls, (QStringList{"Button1Click", "Button1Click", "Button2Click"}));
+}
+
+void NamedHandlersTest::controlThatNeverComesIsRefusedAtTheLastCall()
+{
+    OneHandler form;
+    platform::bindNamedHandlers(&form, platform::MissingControls::ComeLater);
+    try {
+        platform::bindNamedHandlers(&form);
+        QFAIL("bound");
+    } catch (const std::logic_error &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains(QLatin1String("Button1Click: the window has no control")),
+                 error.what());
     }
 }
 

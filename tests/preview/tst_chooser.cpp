@@ -73,6 +73,8 @@ private slots:
 
     void choiceFillsAndOpensItsPage_data();
     void choiceFillsAndOpensItsPage();
+    void choiceBuildsPagesNotYetBuilt_data();
+    void choiceBuildsPagesNotYetBuilt();
     void cueSoundsBeforeAFailingLoad_data();
     void cueSoundsBeforeAFailingLoad();
     void failedLoadLeavesAnOpenPageAsItWas_data();
@@ -202,6 +204,52 @@ void ChooserTest::choiceFillsAndOpensItsPage()
     QCOMPARE(activePage(), pageFor(choice));
     QCOMPARE(Form2->PageControl1->count(), 5);
     QCOMPARE(allPictures(), expected);
+}
+
+void ChooserTest::choiceBuildsPagesNotYetBuilt_data()
+{
+    QTest::addColumn<Choice>("choice");
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("closeButton");
+    QTest::newRow("main window") << Choice::MainWindow << "Image10"
+                                 << "clbg.bmp"
+                                 << "Button14";
+    QTest::newRow("chat window") << Choice::ChatWindow << "Image18"
+                                 << "msgbg.bmp"
+                                 << "BitBtn8";
+    QTest::newRow("other windows") << Choice::OtherWindows << QString() << QString() << "Button13";
+}
+
+// The main window can show before the preview pages are built (a box of its creation read past
+// the splash's time): the choice builds them, fills its page and binds the page's handlers.
+void ChooserTest::choiceBuildsPagesNotYetBuilt()
+{
+    QFETCH(Choice, choice);
+    QFETCH(QString, image);
+    QFETCH(QString, file);
+    QFETCH(QString, closeButton);
+    const QString root = m_env->copyDemoQip();
+    m_env->setSetting(SettingsValue::Dir, root);
+    startProgram(*m_env, PreviewPages::NotYetBuilt);
+    QVERIFY(pageFor(choice)->findChildren<QWidget *>().isEmpty());
+    chooseSkin(QStringLiteral("Aurora.VX"));
+    QTest::mouseClick(Form2->Button3, Qt::LeftButton);
+
+    QTest::mouseClick(buttonFor(choice), Qt::LeftButton);
+    QVERIFY(m_env->dialogs().boxes().isEmpty());
+    QCOMPARE(activePage(), pageFor(choice));
+    if (!image.isEmpty()) {
+        auto *box = Form2->findChild<platform::ImageBox *>(image);
+        QVERIFY(box);
+        QTRY_VERIFY(box->isVisible());
+        QCOMPARE(pictureOf(box), bitmapFile(packageOf(root, QStringLiteral("Aurora.VX/")) + file));
+    }
+    auto *close = Form2->findChild<QAbstractButton *>(closeButton);
+    QVERIFY(close);
+    QTRY_VERIFY(close->isVisible());
+    QTest::mouseClick(close, Qt::LeftButton);
+    QVERIFY(!isTabShown(pageFor(choice)));
 }
 
 void ChooserTest::cueSoundsBeforeAFailingLoad_data()

@@ -101,6 +101,7 @@ void FittingTest::restart()
 {
     destroyForms();
     createForms();
+    Form2->buildPreviewPages(); // as right after the splash is first drawn
     Form2->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form2));
 }

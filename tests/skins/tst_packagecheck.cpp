@@ -73,6 +73,7 @@ private slots:
 
     void report_data();
     void report();
+    void fillingAreasMeasuredAsWhenOpened_data();
     void fillingAreasMeasuredAsWhenOpened();
     void reachedFromTheListMenu();
 
@@ -213,11 +214,19 @@ void PackageCheckTest::report()
     QCOMPARE(namesIn(stagingOf(m_root)), before); // the check changes nothing
 }
 
+void PackageCheckTest::fillingAreasMeasuredAsWhenOpened_data()
+{
+    QTest::addColumn<PreviewPages>("pages");
+    QTest::newRow("pages built after the splash") << PreviewPages::Built;
+    QTest::newRow("pages not built yet") << PreviewPages::NotYetBuilt; // the check builds them
+}
+
 void PackageCheckTest::fillingAreasMeasuredAsWhenOpened()
 {
+    QFETCH(PreviewPages, pages);
     writePackage(packageOf(m_root, QStringLiteral("Full.VX")),
                  QStringList(NinePictures) << QStringLiteral("desc.txt=d"));
-    startProgram(*m_env);
+    startProgram(*m_env, pages);
     setRoot(*m_env, m_root);
     Form2->resize(900, 700);
 

@@ -16,9 +16,11 @@ void WindowSuite::cleanup()
     m_env.reset();
 }
 
-void startProgram(TestEnvironment &env)
+void startProgram(TestEnvironment &env, PreviewPages pages)
 {
     createForms();
+    if (pages == PreviewPages::Built)
+        Form2->buildPreviewPages();
     Form2->show();
     if (!QTest::qWaitForWindowExposed(Form2))
         QTest::qFail("the main window is not exposed", __FILE__, __LINE__);

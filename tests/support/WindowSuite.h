@@ -2,6 +2,7 @@
 
 #include "tests/support/TestEnvironment.h"
 
+#include <QMetaType>
 #include <QObject>
 #include <memory>
 
@@ -21,6 +22,10 @@ protected:
     std::unique_ptr<TestEnvironment> m_env;
 };
 
-// Creates the windows as the program does at start, shows the main window and forgets what
-// start-up showed and played.
-void startProgram(TestEnvironment &env);
+// Creates the windows as the program does at start (the preview pages too, as the program
+// builds them right after the splash is drawn), shows the main window and forgets what start-up
+// showed and played. NotYetBuilt leaves the pages to their first need, as when a box of the
+// main window's creation is read past the splash's time and the main window shows before them.
+enum class PreviewPages { Built, NotYetBuilt };
+Q_DECLARE_METATYPE(PreviewPages)
+void startProgram(TestEnvironment &env, PreviewPages pages = PreviewPages::Built);
