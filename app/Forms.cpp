@@ -53,8 +53,7 @@ void afterSplash()
     // The cues load into the sound server, so that even the first of each starts at once; the
     // cue thread does that while the preview pages are built here.
     prepareCues(SettingsKey());
-    if (Form2)
-        Form2->buildPreviewPages(); // ready before the main window shows
+    Form2->buildPreviewPages(); // ready before the main window shows
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 void TForm2::openPage(QWidget *page)
 {
-    buildPreviewPages();
+    buildPreviewPages(); // a preview page may be opened before the splash has been drawn
     const int index = PageControl1->indexOf(page);
     PageControl1->setTabVisible(index, true);
     PageControl1->setCurrentIndex(index);

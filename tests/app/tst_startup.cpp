@@ -20,6 +20,20 @@
 #include <QTimer>
 #include <memory>
 
+namespace {
+
+// The program's own run, as main has it; the exit code 1 when it has not ended within `limit` ms.
+int runFormsWithin(int limit)
+{
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
+    giveUp.start(limit);
+    return runForms();
+}
+
+} // namespace
+
 class StartupTest : public WindowSuite
 {
     Q_OBJECT
@@ -159,11 +173,7 @@ void StartupTest::previewPagesBuiltOnceTheSplashIsDrawn()
         }
     });
     user.start(20);
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
-    giveUp.start(5000);
-    QCOMPARE(runForms(), 0);
+    QCOMPARE(runFormsWithin(5000), 0);
     QVERIFY(mainWindowShown);
     QVERIFY(builtWhenSplashShown);
     QVERIFY(builtWhenMainWindowShown);
@@ -195,11 +205,7 @@ void StartupTest::closingMainWindowEndsTheProgram()
 
     // The program's own run, as main has it: the loop ends with 0 when the main window closes.
     QTimer::singleShot(0, Form2, [] { Form2->close(); });
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
-    giveUp.start(5000);
-    QCOMPARE(runForms(), 0);
+    QCOMPARE(runFormsWithin(5000), 0);
     QVERIFY(!Form2->isVisible());
     QVERIFY(!Form1->isVisible());
 }
@@ -269,11 +275,7 @@ void StartupTest::startUpErrorReadPastTheSplash()
         }
     });
     user.start(20);
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    giveUp.callOnTimeout([] { QCoreApplication::exit(1); });
-    giveUp.start(10000);
-    QCOMPARE(runForms(), 0);
+    QCOMPARE(runFormsWithin(10000), 0);
     QVERIFY(mainWindowAlone);
     QVERIFY(!splashAgain);
     QVERIFY(pagesBuilt);
