@@ -64,7 +64,7 @@ TForm2::TForm2(QWidget *parent)
     // opens runs the event loop, and the splash's hand-over may come while the user reads it.
     Form2 = this;
     platform::runHandler([this] { FormCreate(); });
-    removeUnfinishedSkinAdds();
+    removeUnfinishedWork();
 }
 
 TForm2::~TForm2() = default;

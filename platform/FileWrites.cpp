@@ -6,19 +6,114 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::detail {
 
-int createTemporary(int folder, const QByteArray &prefix, QByteArray *name)
+namespace {
+
+constexpr char TemporaryPrefix[] = ".replace-";
+constexpr qsizetype RandomPart = 13; // a 64-bit number in base 36, zero-padded
+
+QByteArray temporaryName(const QByteArray &prefix)
+{
+    const QByteArray random = QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+    return prefix + TemporaryPrefix + random.rightJustified(RandomPart, '0');
+}
+
+// Tries fresh names until `make` does not find one taken: 0, or the system's error number.
+int withFreshName(const QByteArray &prefix, QByteArray *name, const std::function<int(const QByteArray &)> &make)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *name = prefix + ".replace-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        const int fd = ::openat(folder, name->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        *name = temporaryName(prefix);
+        const int error = make(*name);
+        if (error != EEXIST)
+            return error;
     }
-    errno = EEXIST;
-    return -1;
+    return EEXIST;
+}
+
+// Naming an unnamed file goes through /proc; without it the files get names from the start.
+bool canNameUnnamedFiles()
+{
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    return procMounted;
+}
+
+} // namespace
+
+int createTemporary(int folder, const QByteArray &prefix, QByteArray *name)
+{
+    int fd = -1;
+    const int error = withFreshName(prefix, name, [&](const QByteArray &candidate) {
+        fd = ::openat(folder, candidate.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return fd >= 0 ? 0 : errno;
+    });
+    errno = error;
+    return fd;
+}
+
+bool isTemporaryName(QByteArrayView name)
+{
+    const QByteArrayView start(TemporaryPrefix);
+    if (name.size() != start.size() + RandomPart || !name.startsWith(start))
+        return false;
+    for (const char c : name.sliced(start.size()))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')))
+            return false;
+    return true;
+}
+
+int createTemporaryLink(int folder, const QByteArray &prefix, const QByteArray &linkTarget, QByteArray *name)
+{
+    return withFreshName(prefix, name, [&](const QByteArray &candidate) {
+        return ::symlinkat(linkTarget.constData(), folder, candidate.constData()) == 0 ? 0 : errno;
+    });
+}
+
+int openNewFile(int folder, const QByteArray &prefix, NewFile *file)
+{
+    file->name.clear();
+    if (canNameUnnamedFiles()) {
+        const QByteArray where = prefix.isEmpty() ? QByteArrayLiteral(".") : prefix;
+        file->fd = ::openat(folder, where.constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666);
+        // Refused where the file system has no unnamed files (EOPNOTSUPP, EISDIR on older
+        // kernels); a folder that takes no new file refuses a named one just the same.
+        if (file->fd >= 0)
+            return 0;
+    }
+    file->fd = createTemporary(folder, prefix, &file->name);
+    return file->fd >= 0 ? 0 : errno;
+}
+
+int putNewFileInPlace(int folder, const QByteArray &prefix, NewFile *file, const QByteArray &target)
+{
+    int error = 0;
+    if (file->name.isEmpty()) {
+        const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(file->fd);
+        error = withFreshName(prefix, &file->name, [&](const QByteArray &candidate) {
+            return ::linkat(AT_FDCWD, fdPath.constData(), folder, candidate.constData(), AT_SYMLINK_FOLLOW) == 0
+                ? 0
+                : errno;
+        });
+        if (error != 0)
+            file->name.clear();
+    }
+    if (::close(std::exchange(file->fd, -1)) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::renameat(folder, file->name.constData(), folder, target.constData()) != 0)
+        error = errno;
+    if (error != 0 && !file->name.isEmpty())
+        ::unlinkat(folder, file->name.constData(), 0);
+    return error;
+}
+
+void discardNewFile(int folder, NewFile *file)
+{
+    if (file->fd >= 0)
+        ::close(std::exchange(file->fd, -1));
+    if (!file->name.isEmpty())
+        ::unlinkat(folder, file->name.constData(), 0);
 }
 
 int claimSpace(int fd, off_t size)

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,15 +21,6 @@
 namespace platform {
 
 namespace {
-
-int flushAndClose(int fd, int error)
-{
-    if (!error && ::fdatasync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && !error)
-        error = errno;
-    return error;
-}
 
 QByteArray folderOf(const QByteArray &path)
 {
@@ -45,20 +37,22 @@ bool isRegularFile(const QByteArray &path, struct stat *info)
 
 int replaceByRename(const QByteArray &target, QByteArrayView bytes)
 {
-    QByteArray temporary;
-    const int fd = detail::createTemporary(AT_FDCWD, folderOf(target) + '/', &temporary);
-    if (fd < 0)
-        return errno;
+    const QByteArray prefix = folderOf(target) + '/';
+    detail::NewFile file;
+    if (const int error = detail::openNewFile(AT_FDCWD, prefix, &file))
+        return error;
     struct stat old;
     if (isRegularFile(target, &old))
-        ::fchmod(fd, old.st_mode & 07777); // a replaced file keeps its permissions
-    int error = flushAndClose(fd, detail::writeAll(fd, bytes));
-    // rename() replaces a link standing at the target's name, never what it points to.
-    if (!error && ::rename(temporary.constData(), target.constData()) != 0)
+        ::fchmod(file.fd, old.st_mode & 07777); // a replaced file keeps its permissions
+    int error = detail::writeAll(file.fd, bytes);
+    if (!error && ::fdatasync(file.fd) != 0)
         error = errno;
-    if (error)
-        ::unlink(temporary.constData());
-    return error;
+    if (error) {
+        detail::discardNewFile(AT_FDCWD, &file);
+        return error;
+    }
+    // A rename replaces a link standing at the target's name, never what it points to.
+    return detail::putNewFileInPlace(AT_FDCWD, prefix, &file, target);
 }
 
 int readAll(int fd, QByteArray *bytes)
@@ -123,6 +117,41 @@ bool readFileContents(const QString &nativePath, QByteArray *bytes, QString *rea
             *reason = systemReason(error);
     }
     return error == 0;
+}
+
+bool replaceWithLink(const QString &nativePath, const QByteArray &linkTarget, QString *reason)
+{
+    const QByteArray target = QFile::encodeName(nativePath);
+    QByteArray temporary;
+    int error = detail::createTemporaryLink(AT_FDCWD, folderOf(target) + '/', linkTarget, &temporary);
+    if (!error && ::rename(temporary.constData(), target.constData()) != 0) {
+        error = errno;
+        ::unlink(temporary.constData());
+    }
+    if (error && reason)
+        *reason = systemReason(error);
+    return error == 0;
+}
+
+int removeUnfinishedWrites(const QString &nativeFolder)
+{
+    DIR *folder = ::opendir(QFile::encodeName(nativeFolder).constData());
+    if (!folder)
+        return 0;
+    int removed = 0;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (!detail::isTemporaryName(entry->d_name))
+            continue;
+        // Only files and links: a folder of that name is not one of ours.
+        struct stat st;
+        if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !(S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)))
+            continue;
+        if (::unlinkat(::dirfd(folder), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(folder);
+    return removed;
 }
 
 } // namespace platform

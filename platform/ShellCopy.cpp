@@ -184,8 +184,8 @@ int copyContent(int in, int out, off_t size)
 }
 
 // Replaces `target` in the destination folder, whole, with the content of the open file `in`:
-// a temporary file is filled and renamed over it, so a link at that name is replaced and a
-// failure leaves the old file as it was. 0, or the system's error number.
+// a new file is filled and renamed over it, so a link at that name is replaced and a failure
+// (or a crash) leaves the old file as it was. 0, or the system's error number.
 int replaceWith(int in, int destinationFolder, const QByteArray &target)
 {
     struct stat st;
@@ -193,24 +193,19 @@ int replaceWith(int in, int destinationFolder, const QByteArray &target)
         return errno;
     if (!S_ISREG(st.st_mode))
         return EINVAL;
-    QByteArray temporary;
-    const int out = detail::createTemporary(destinationFolder, QByteArray(), &temporary);
-    if (out < 0) {
+    detail::NewFile out;
+    if (const int error = detail::openNewFile(destinationFolder, QByteArray(), &out)) {
         // Where the folder takes no new file, a file already there may still be written in place.
-        const int error = errno;
         const auto fill = [&](int fd) { return copyContent(in, fd, st.st_size); };
         const bool inPlace = detail::folderRefusesNewFile(error)
             && detail::writeInPlace(destinationFolder, target.constData(), st.st_size, fill, false) == 0;
         return inPlace ? 0 : error;
     }
-    int error = copyContent(in, out, st.st_size);
-    if (::close(out) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::renameat(destinationFolder, temporary.constData(), destinationFolder, target.constData()) != 0)
-        error = errno;
-    if (error != 0)
-        ::unlinkat(destinationFolder, temporary.constData(), 0);
-    return error;
+    if (const int error = copyContent(in, out.fd, st.st_size)) {
+        detail::discardNewFile(destinationFolder, &out);
+        return error;
+    }
+    return detail::putNewFileInPlace(destinationFolder, QByteArray(), &out, target);
 }
 
 int copyFile(int sourceFolder, const QByteArray &source, int destinationFolder, const QByteArray &target)

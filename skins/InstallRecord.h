@@ -87,6 +87,19 @@ QStringList recordFolders();
 // Reads the record in `folder`. False with the reason when it is damaged (cut short, a
 // checksum that does not match, a saved copy missing or altered).
 bool read(const QString &folder, Record *record, QString *reason);
+// Reads only the record's manifest, without checking the saved copies against it.
+bool readManifest(const QString &folder, Record *record, QString *reason);
+
+// Removes a record: it leaves the list in one step, then is deleted.
+void removeRecord(const QString &folder);
+
+// Removes what a crash left in the store: records not finished, or not finished being removed.
+// Only while no other copy of the program runs (see platform/RunningCopies.h).
+void removeUnfinishedRecords();
+
+// Moves a damaged record out of the list into the store's "damaged" folder, where the user can
+// look at it; returns where it went, or an empty text when it could not be moved.
+QString setAside(const QString &folder);
 
 // The text of the manifest for `record` and back; used by write() and read().
 QByteArray manifestText(const Record &record);

@@ -1,10 +1,13 @@
 // Where the undo records lie and how one is written whole: it is built in a hidden folder
-// beside the others, put on the disk, then renamed to its number in one step. A crash before
-// the rename leaves only a hidden folder, removed by the next installation.
+// beside the others, put on the disk, then renamed to its number in one step. A record is
+// removed the other way round: renamed to a hidden name first, then deleted. A crash midway
+// leaves only a hidden folder, removed at the next start or installation (when no other copy
+// of the program runs: the hidden folder may be that copy's record in the making).
 
 #include "skins/InstallRecord.h"
 
 #include "platform/Paths.h"
+#include "platform/RunningCopies.h"
 #include "platform/SafeFile.h"
 #include "platform/UserStore.h"
 
@@ -112,19 +115,19 @@ QString nextRecordName(const QStringList &records)
     return QStringLiteral("%1").arg(last + 1, NumberWidth, 10, QLatin1Char('0'));
 }
 
-void removeLeftovers(const QString &store)
-{
-    const QStringList names
-        = QDir(store).entryList({TemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const QString &name : names)
-        QDir(store + QLatin1Char('/') + name).removeRecursively();
-}
-
 void keepNewest()
 {
     QStringList records = recordFolders();
     while (records.size() > KeptRecords)
-        QDir(records.takeFirst()).removeRecursively();
+        removeRecord(records.takeFirst());
+}
+
+QString freeName(const QString &folder, const QString &name)
+{
+    QString candidate = folder + QLatin1Char('/') + name;
+    for (int number = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++number)
+        candidate = folder + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(number);
+    return candidate;
 }
 
 } // namespace
@@ -153,7 +156,7 @@ bool write(const Plan &plan)
     const QString store = storeFolder();
     if (store.isEmpty() || !QDir().mkpath(store))
         return false;
-    removeLeftovers(store);
+    platform::whileNoOtherCopyRuns(removeUnfinishedRecords);
     const QString temporary
         = store + QLatin1Char('/') + TemporaryPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
     if (!QDir().mkdir(temporary))
@@ -176,14 +179,19 @@ bool write(const Plan &plan)
     return false;
 }
 
-bool read(const QString &folder, Record *record, QString *reason)
+bool readManifest(const QString &folder, Record *record, QString *reason)
 {
     QByteArray manifest;
     if (!platform::readFileContents(folder + QStringLiteral("/manifest"), &manifest)) {
         *reason = QStringLiteral("в записи нет её описания (manifest)");
         return false;
     }
-    if (!parseManifest(manifest, record, reason))
+    return parseManifest(manifest, record, reason);
+}
+
+bool read(const QString &folder, Record *record, QString *reason)
+{
+    if (!readManifest(folder, record, reason))
         return false;
     for (const FileEntry &entry : record->files) {
         if (entry.before.kind != FileState::File)
@@ -195,6 +203,38 @@ bool read(const QString &folder, Record *record, QString *reason)
         }
     }
     return true;
+}
+
+void removeRecord(const QString &folder)
+{
+    const QString hidden = QFileInfo(folder).absolutePath() + QLatin1Char('/') + TemporaryPrefix
+        + QStringLiteral("removed-") + QFileInfo(folder).fileName();
+    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(hidden).constData()) == 0)
+        QDir(hidden).removeRecursively();
+    else
+        QDir(folder).removeRecursively();
+}
+
+void removeUnfinishedRecords()
+{
+    const QString store = storeFolder();
+    if (store.isEmpty())
+        return;
+    const QStringList names = QDir(store).entryList(
+        {TemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names)
+        QDir(store + QLatin1Char('/') + name).removeRecursively();
+}
+
+QString setAside(const QString &folder)
+{
+    const QString damaged = storeFolder() + QStringLiteral("/damaged");
+    if (!QDir().mkpath(damaged))
+        return QString();
+    const QString aside = freeName(damaged, QFileInfo(folder).fileName());
+    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(aside).constData()) != 0)
+        return QString();
+    return aside;
 }
 
 } // namespace InstallRecord

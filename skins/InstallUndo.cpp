@@ -5,6 +5,7 @@
 
 #include "skins/InstallUndo.h"
 
+#include "platform/RunningCopies.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -87,11 +88,7 @@ QStringList addedSince(const Record &record)
 
 bool putLinkBack(const QString &path, const QByteArray &target)
 {
-    const QByteArray native = QFile::encodeName(path);
-    const QByteArray temporary = native + ".undo-link";
-    ::unlink(temporary.constData());
-    return ::symlink(target.constData(), temporary.constData()) == 0
-        && ::rename(temporary.constData(), native.constData()) == 0;
+    return platform::replaceWithLink(path, target);
 }
 
 bool putFileBack(const QString &folder, const FileEntry &entry)
@@ -161,19 +158,33 @@ QString doneMessage(const Record &record, const Counts &counts)
     return text;
 }
 
-// Takes the record out of the list in one step, so that a crash while it is being deleted
-// leaves no half record behind: a hidden folder, removed by the next installation.
-void forget(const QString &folder)
+QString damagedMessage(const QString &folder, const QString &reason)
 {
-    const QString hidden
-        = QFileInfo(folder).absolutePath() + QStringLiteral("/.new-undone-") + QFileInfo(folder).fileName();
-    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(hidden).constData()) == 0)
-        QDir(hidden).removeRecursively();
-    else
-        QDir(folder).removeRecursively();
+    QString text = QStringLiteral("Последнюю установку отменить нельзя: запись о ней повреждена (%1).\n").arg(reason);
+    const QString aside = setAside(folder);
+    if (aside.isEmpty())
+        return text
+            + QStringLiteral("Ничего не изменено.\n\nЗапись: %1\n\nУбрать её из списка отмен не удалось.").arg(folder);
+    text += QStringLiteral("Файлы скинов не изменены.\n\nЗапись убрана из списка отмен и сохранена в папке\n%1\n"
+                           "— её можно рассмотреть или удалить.\n\n")
+                .arg(aside);
+    text += recordFolders().isEmpty() ? QStringLiteral("Более ранних установок программа не помнит.")
+                                      : QStringLiteral("Следующая отмена отменит более раннюю установку.");
+    return text;
 }
 
 } // namespace
+
+void removeUnfinishedWrites(const Record &record)
+{
+    QSet<QString> folders;
+    for (const FolderEntry &folder : record.folders)
+        folders.insert(folder.path);
+    for (const FileEntry &entry : record.files)
+        folders.insert(QFileInfo(entry.path).absolutePath());
+    for (const QString &folder : folders)
+        platform::removeUnfinishedWrites(folder);
+}
 
 QString undoNewestInstallation()
 {
@@ -184,10 +195,12 @@ QString undoNewestInstallation()
     const QString folder = folders.last();
     Record record;
     QString reason;
+    // A damaged record would stand in front of every older one for ever: it is set aside.
     if (!read(folder, &record, &reason))
-        return QStringLiteral("Последнюю установку отменить нельзя: запись о ней повреждена (%1).\n"
-                              "Ничего не изменено.\n\nЗапись: %2")
-            .arg(reason, folder);
+        return damagedMessage(folder, reason);
+    // What a crash in the middle of this installation, or of an earlier try at undoing it, left
+    // in its folders goes first: it is no file of the user's.
+    platform::whileNoOtherCopyRuns([&] { removeUnfinishedWrites(record); });
 
     const QStringList changed = changedSince(record);
     if (!changed.isEmpty())
@@ -209,6 +222,6 @@ QString undoNewestInstallation()
                               "Запись об установке сохранена: устраните причину (например, права доступа) "
                               "и отмените установку ещё раз.")
             .arg(describe(record), listed(counts.failures));
-    forget(folder);
+    removeRecord(folder);
     return doneMessage(record, counts);
 }

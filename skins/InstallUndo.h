@@ -17,3 +17,7 @@ InstallRecord::Plan planInstallation(const QString &root, const QString &skin,
 // wrote has been changed since, and removes its record. Returns what to tell the user: what
 // was done, or why nothing was.
 QString undoNewestInstallation();
+
+// Removes the temporary files that writes cut short by a crash left in the folders the recorded
+// installation writes (its own, or an undo's). Only when no other write can be under way there.
+void removeUnfinishedWrites(const InstallRecord::Record &record);

@@ -8,9 +8,9 @@
 #include "platform/Handlers.h"
 #include "platform/Paths.h"
 #include "settings/SettingsKey.h"
-#include "skins/PackageStaging.h"
 #include "skins/SkinActions.h"
 #include "skins/SkinPaths.h"
+#include "skins/UnfinishedWork.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -107,15 +107,17 @@ bool refuseWithoutQipRoot()
     return true;
 }
 
-void removeUnfinishedSkinAdds()
+void removeUnfinishedWork()
 {
+    QString staging;
     try {
         const SettingsKey key;
         if (key.exists(SettingsValue::Dir))
-            removeUnfinishedStaging(platform::nativePath(SkinPath::stagingFolder(key.read(SettingsValue::Dir))));
+            staging = platform::nativePath(SkinPath::stagingFolder(key.read(SettingsValue::Dir)));
     } catch (...) {
         // The settings' own errors are shown where the settings are used.
     }
+    clearUnfinishedWork(staging);
 }
 
 void TForm2::showSkinListMenu(const QPoint &globalPos)

@@ -4,6 +4,6 @@
 // staging folder then do nothing.
 bool refuseWithoutQipRoot();
 
-// Removes what an interrupted addition of a skin left in the staging folder of the stored root.
-// Reports nothing.
-void removeUnfinishedSkinAdds();
+// Removes what work cut short by a crash left behind (in the staging folder of the stored root,
+// the undo store and the skin folders of the newest installation). Reports nothing.
+void removeUnfinishedWork();

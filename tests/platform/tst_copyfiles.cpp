@@ -1,6 +1,7 @@
 // The flat wildcard copy (or move) behind `CopyFiles`, which installation runs, and how it fails.
 
 #include "platform/Paths.h"
+#include "platform/SafeFile.h"
 #include "platform/ShellCopy.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/ReadOnlyMount.h"
@@ -14,12 +15,14 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <memory>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -90,6 +93,7 @@ private slots:
     void overwrite();
     void sourceNamesDifferingInLetterCaseLandOnOneFile();
     void manyFilesEachWhole();
+    void killedCopyLeavesWholeFilesAndNoTemporary();
     void programPathsGoThroughTheWinePrefix();
     void acrossFileSystems();
 
@@ -290,6 +294,40 @@ void TestCopyFiles::manyFilesEachWhole()
         if (name != QLatin1String("f150.bmp"))
             QCOMPARE(contentsOf(destination() + QLatin1Char('/') + name),
                      contentsOf(source() + QLatin1Char('/') + name));
+    }
+}
+
+void TestCopyFiles::killedCopyLeavesWholeFilesAndNoTemporary()
+{
+    // Two versions of a skin of 2,000 files, copied over each other until the copy is killed.
+    const QStringList versions = {path(QStringLiteral("A")), path(QStringLiteral("B"))};
+    QStringList names;
+    for (int i = 0; i < 2000; ++i)
+        names << QStringLiteral("f%1.bmp").arg(i, 4, 10, QLatin1Char('0'));
+    for (const QString &version : versions)
+        for (const QString &name : names)
+            writeFile(version + QLatin1Char('/') + name, (version.right(1) + name).toUtf8().repeated(50));
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        for (int round = 0;; ++round)
+            platform::shellCopyFiles(versions.at(round % 2) + QStringLiteral("\\*.*"), destination(), true);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!namesIn(destination()).isEmpty(), 10000);
+    QTest::qSleep(150);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+
+    // Small files spend a good part of their copy under a temporary name (their last moment, or
+    // all of it where the file system has no unnamed files): the sweep takes those.
+    platform::removeUnfinishedWrites(destination());
+    const QStringList left = namesIn(destination());
+    for (const QString &name : left) {
+        QVERIFY2(names.contains(name), qPrintable(name));
+        const QByteArray content = contentsOf(destination() + QLatin1Char('/') + name);
+        QVERIFY2(content == ("A" + name).toUtf8().repeated(50) || content == ("B" + name).toUtf8().repeated(50),
+                 qPrintable(name));
     }
 }
 

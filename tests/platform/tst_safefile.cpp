@@ -1,6 +1,7 @@
 // A file is replaced whole or not at all, never written through a link, and no temporary
 // file is left behind, whatever fails.
 
+#include "platform/FileWrites.h"
 #include "platform/SafeFile.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/OrdinaryUser.h"
@@ -14,8 +15,11 @@
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -56,6 +60,10 @@ private slots:
     void writesInPlaceInAReadOnlyMountWhereTheFileIsWritable();
     void inPlaceWriteOverTheSizeLimitLeavesTheOldFileWhole();
     void lockedFolderAndFileReportPermissionDenied();
+
+    void killedWriteLeavesNoTemporary();
+    void unfinishedWritesAreRemovedAndNothingElse();
+    void linkPutInPlaceWhole();
 
     void readsAFileWhole();
     void refusesToRead_data();
@@ -282,6 +290,71 @@ void TestSafeFile::lockedFolderAndFileReportPermissionDenied()
     QVERIFY(!written);
     QCOMPARE(reason, reasonFor(EACCES));
     QCOMPARE(contentsOf(target), QByteArray("old"));
+}
+
+void TestSafeFile::killedWriteLeavesNoTemporary()
+{
+    const int probe = ::open(QFile::encodeName(m_dir->path()).constData(), O_WRONLY | O_TMPFILE | O_CLOEXEC, 0600);
+    if (probe < 0)
+        QSKIP("this file system has no unnamed files: a killed write leaves a temporary for the sweep");
+    ::close(probe);
+    const QString target = path(QStringLiteral("current.cfg"));
+    const QByteArray large(32 << 20, 'n');
+    writeFile(target, "old");
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        for (;;)
+            platform::replaceFileContents(target, large);
+    }
+    QTest::qSleep(300); // several writes, the last one cut short
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+
+    QCOMPARE(entries(), QStringList{QStringLiteral("current.cfg")});
+    const QByteArray left = contentsOf(target);
+    QVERIFY(left == "old" || left == large);
+}
+
+void TestSafeFile::unfinishedWritesAreRemovedAndNothingElse()
+{
+    // What writes cut short leave where a file system has no unnamed files: a file and a link.
+    QByteArray file;
+    const int fd = platform::detail::createTemporary(AT_FDCWD, QFile::encodeName(m_dir->path()) + '/', &file);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    QByteArray link;
+    QCOMPARE(platform::detail::createTemporaryLink(AT_FDCWD, QFile::encodeName(m_dir->path()) + '/', "clbg.bmp", &link),
+             0);
+    // The user's files, whose names only look like them.
+    const QStringList users = {QStringLiteral(".replace-notes.txt"),      QStringLiteral(".replace-ABCDEFGHIJKLM"),
+                               QStringLiteral(".replace-0123456789abcd"), QStringLiteral(".replace-0123456789ab"),
+                               QStringLiteral("x.replace-0123456789abc"), QStringLiteral("clbg.bmp")};
+    for (const QString &name : users)
+        writeFile(path(name), "mine");
+    QVERIFY(QDir().mkdir(path(QStringLiteral(".replace-0123456789abc"))));
+    QStringList expected = users;
+    expected << QStringLiteral(".replace-0123456789abc");
+    expected.sort();
+    QCOMPARE(entries().size(), expected.size() + 2);
+
+    QCOMPARE(platform::removeUnfinishedWrites(m_dir->path()), 2);
+    QCOMPARE(entries(), expected);
+    for (const QString &name : users)
+        QCOMPARE(contentsOf(path(name)), QByteArray("mine"));
+}
+
+void TestSafeFile::linkPutInPlaceWhole()
+{
+    const QString target = path(QStringLiteral("menubg.bmp"));
+    writeFile(path(QStringLiteral("elsewhere.bmp")), "outside");
+    QVERIFY(QFile::link(path(QStringLiteral("elsewhere.bmp")), target));
+
+    QVERIFY(platform::replaceWithLink(target, "../pictures/menubg.bmp"));
+    QCOMPARE(QFile::symLinkTarget(target), QDir::cleanPath(m_dir->path() + QStringLiteral("/../pictures/menubg.bmp")));
+    QCOMPARE(contentsOf(path(QStringLiteral("elsewhere.bmp"))), QByteArray("outside"));
+    QCOMPARE(entries(), (QStringList{QStringLiteral("elsewhere.bmp"), QStringLiteral("menubg.bmp")}));
 }
 
 void TestSafeFile::readsAFileWhole()

@@ -4,6 +4,8 @@
 
 #include "tests/support/SkinsFixture.h"
 
+#include "app/Forms.h"
+#include "platform/FileWrites.h"
 #include "platform/Paths.h"
 #include "platform/UserStore.h"
 #include "settings/SettingsKey.h"
@@ -16,7 +18,10 @@
 #include <QMenu>
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace skinsFixture;
 using Box = ScriptedDialogs::Box;
@@ -52,6 +57,43 @@ QMap<QString, QByteArray> snapshot(const QString &folder)
     return entries;
 }
 
+// A file the copy or a whole-file write was filling when the program was killed, as it stays
+// where the file system takes no unnamed files; its name is returned.
+QString leftTemporary(const QString &folder)
+{
+    QByteArray name;
+    const int fd = platform::detail::createTemporary(AT_FDCWD, QFile::encodeName(folder) + '/', &name);
+    if (fd < 0)
+        return QString();
+    const QByteArray half(3000, 'h');
+    const bool written = ::write(fd, half.constData(), size_t(half.size())) == half.size();
+    ::close(fd);
+    return written ? QFile::decodeName(name) : QString();
+}
+
+// Another copy of the program running for the same user, for as long as it lives.
+class AnotherCopy
+{
+public:
+    AnotherCopy()
+        : m_fd(::open(QFile::encodeName(platform::userStoreFolder() + QStringLiteral("/running.lock")).constData(),
+                      O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_SH);
+    }
+    ~AnotherCopy()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    AnotherCopy(const AnotherCopy &) = delete;
+    AnotherCopy &operator=(const AnotherCopy &) = delete;
+
+private:
+    int m_fd;
+};
+
 } // namespace
 
 class UndoTest : public WindowSuite
@@ -67,6 +109,10 @@ private slots:
     void laterChangesRefuseUndo();
     void damagedRecordsAreRefused_data();
     void damagedRecordsAreRefused();
+    void damagedNewestRecordGivesWayToTheOlder();
+    void crashLeftoversGoAtTheNextStart_data();
+    void crashLeftoversGoAtTheNextStart();
+    void undoRemovesWhatTheCrashedInstallationLeft();
     void tenRecordsKept();
     void installGoesOnWithoutARecord();
     void caseTwinsAndBaseImagesRecordedOnce();
@@ -259,12 +305,125 @@ void UndoTest::damagedRecordsAreRefused()
         QVERIFY(QDir().rename(record, QFileInfo(record).absolutePath() + QStringLiteral("/.new-crashed")));
     }
     const QMap<QString, QByteArray> installed = snapshot(skins());
+    const QMap<QString, QByteArray> damagedRecord = snapshot(record);
 
     const QString text = undoBox();
     QVERIFY2(text.startsWith(expected), qPrintable(text));
-    if (expected == CannotUndo)
-        QVERIFY2(text.contains(QStringLiteral("повреждена")), qPrintable(text));
     QCOMPARE(snapshot(skins()), installed);
+    if (expected != CannotUndo)
+        return;
+    // Set aside whole for the user to look at, out of the way of the next undo.
+    const QString aside = InstallRecord::storeFolder() + QStringLiteral("/damaged/") + QFileInfo(record).fileName();
+    QVERIFY2(text.contains(QStringLiteral("повреждена")), qPrintable(text));
+    QVERIFY2(text.contains(aside), qPrintable(text));
+    QCOMPARE(records(), QStringList());
+    QCOMPARE(snapshot(aside), damagedRecord);
+    QVERIFY(undoBox().startsWith(NothingToUndo));
+}
+
+void UndoTest::damagedNewestRecordGivesWayToTheOlder()
+{
+    const QMap<QString, QByteArray> before = snapshot(skins());
+    start(false);
+    install(QStringLiteral("Aurora.VX"));
+    const QMap<QString, QByteArray> afterFirst = snapshot(skins());
+    install(QStringLiteral("Lagoon.VX"));
+    QCOMPARE(records().size(), 2);
+    const QString newest = records().last();
+    QVERIFY(QFile(newest + QStringLiteral("/manifest")).resize(100));
+    const QMap<QString, QByteArray> installed = snapshot(skins());
+
+    const QString text = undoBox();
+    QVERIFY2(text.startsWith(CannotUndo) && text.contains(QStringLiteral("повреждена")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Следующая отмена отменит более раннюю установку")), qPrintable(text));
+    QCOMPARE(snapshot(skins()), installed);
+    QCOMPARE(records().size(), 1);
+
+    // Its files are left as they are; the older installation is undone as usual.
+    const QString older = undoBox();
+    QVERIFY2(older.startsWith(UndoDone) && older.contains(QStringLiteral("Aurora.VX")), qPrintable(older));
+    QMap<QString, QByteArray> expected = before;
+    for (auto it = installed.cbegin(); it != installed.cend(); ++it)
+        if (!afterFirst.contains(it.key()))
+            expected.insert(it.key(), it.value());
+    QCOMPARE(snapshot(skins()), expected);
+    QVERIFY(undoBox().startsWith(NothingToUndo));
+}
+
+void UndoTest::crashLeftoversGoAtTheNextStart_data()
+{
+    QTest::addColumn<bool>("anotherCopyRuns");
+    QTest::newRow("the program alone") << false;
+    QTest::newRow("another copy running") << true; // what looks left over may be its work in progress
+}
+
+void UndoTest::crashLeftoversGoAtTheNextStart()
+{
+    QFETCH(bool, anotherCopyRuns);
+    writeFile(skins() + QStringLiteral("/current.cfg"), "Earlier.VX\r\n1\r\n");
+    const QMap<QString, QByteArray> before = snapshot(skins());
+    start(true);
+    install(QStringLiteral("Aurora.VX"));
+
+    // What the program was writing when it was killed: the copy's and current.cfg's files, a
+    // record being written and one being removed, a package being added.
+    const QString store = InstallRecord::storeFolder();
+    const QStringList leftovers = {
+        leftTemporary(skins() + QStringLiteral("/Aurora.VX")),
+        leftTemporary(skins() + QStringLiteral("/Aurora.VX/Smilies/Static")),
+        leftTemporary(skins()),
+        writeFile(store + QStringLiteral("/.new-2k4j1/saved/0"), "saved copy"),
+        writeFile(store + QStringLiteral("/.new-removed-0000000007/manifest"), "half"),
+        writeFile(stagingOf(m_root) + QStringLiteral("/.lumeno-staging-Qx81bZ/Delta/desc.txt"), "half"),
+    };
+    QVERIFY(!leftovers.contains(QString()));
+    // The user's own files that merely look like them.
+    const QStringList usersOwn = {
+        writeFile(skins() + QStringLiteral("/.replace-notes.txt"), "mine"),
+        writeFile(skins() + QStringLiteral("/.replace-ABCDEFGHIJKLM"), "mine"),
+        writeFile(skins() + QStringLiteral("/.replace-0123456789abcd"), "mine"),
+        writeFile(skins() + QStringLiteral("/Aurora.VX.replace-0123456789abc"), "mine"),
+        writeFile(skins() + QStringLiteral("/.replace-0123456789abc/inside.txt"), "mine"),
+        writeFile(store + QStringLiteral("/new-2k4j1"), "mine"),
+    };
+
+    {
+        std::unique_ptr<AnotherCopy> other(anotherCopyRuns ? new AnotherCopy : nullptr);
+        destroyForms();
+        startProgram(*m_env);
+    }
+
+    for (const QString &path : leftovers)
+        QVERIFY2(QFileInfo::exists(path) == anotherCopyRuns, qPrintable(path));
+    for (const QString &path : usersOwn)
+        QCOMPARE(contentsOf(path), QByteArray("mine"));
+    QCOMPARE(records().size(), 1);
+    if (anotherCopyRuns)
+        return;
+
+    const QString text = undoBox();
+    QVERIFY2(text.startsWith(UndoDone), qPrintable(text));
+    for (const QString &path : usersOwn)
+        QVERIFY(QFile::remove(path));
+    QVERIFY(QDir(skins() + QStringLiteral("/.replace-0123456789abc")).removeRecursively());
+    QCOMPARE(snapshot(skins()), before);
+}
+
+void UndoTest::undoRemovesWhatTheCrashedInstallationLeft()
+{
+    const QMap<QString, QByteArray> before = snapshot(skins());
+    start(true);
+    install(QStringLiteral("Aurora.VX"));
+    // Killed in the middle of the copies and of current.cfg, started again with another copy
+    // running (so nothing was cleared at the start), then undone once that copy has ended.
+    for (const QString &folder :
+         {skins() + QStringLiteral("/Aurora.VX"), skins() + QStringLiteral("/Aurora.VX/Smilies/Animated"), skins()})
+        QVERIFY(!leftTemporary(folder).isEmpty());
+
+    const QString text = undoBox();
+    QVERIFY2(text.startsWith(UndoDone), qPrintable(text));
+    QCOMPARE(snapshot(skins()), before);
+    QCOMPARE(records(), QStringList());
 }
 
 void UndoTest::tenRecordsKept()
