@@ -62,7 +62,7 @@ in_root useradd --create-home --shell /bin/sh reader
 in_root mkdir -p /home/reader/qip /run/user/reader
 in_root chown reader:reader /home/reader/qip /run/user/reader
 in_root chmod 700 /run/user/reader
-xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/test-package-window.sh "$root" "$desktop"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash scripts/test-package-window.sh "$root" "$desktop"
 # Every file of the package is as it was shipped.
 changed=$(in_root dpkg --verify lumeno) || true
 [ -z "$changed" ] || fail "files of the package changed while it ran: $changed"
