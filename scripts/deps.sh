@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lumeno needs to build, run and test, when any is missing.
-# Usage: scripts/deps.sh [run|test|package|package-test|fuzz|atspi]
+# Usage: scripts/deps.sh [run|test|package|package-test|fresh-root|fuzz|atspi]
 #   run: build and run the program; test: also Xvfb and tools; package: build the Debian package
-#   (package-test: also what tries it in a fresh Debian root); fuzz: also clang and its fuzzer
+#   (package-test: also what tries it in a fresh Debian root; fresh-root: only what makes such a
+#   root, for scripts/test-fresh-root.sh); fuzz: also clang and its fuzzer
 #   runtime; atspi: also what scripts/atspi_check.sh needs to read the windows as a screen reader
 set -euo pipefail
 
@@ -25,6 +26,7 @@ case "${1:-run}" in
   test) packages+=("${testing[@]}") ;;
   package) packages+=("${packaging[@]}") ;;
   package-test) packages+=("${packaging[@]}" debootstrap xvfb xauth xdotool) ;;
+  fresh-root) packages=(debootstrap) ;;
   fuzz) packages+=("${fuzzing[@]}") ;;
   atspi) packages+=("${testing[@]}" "${screen_reader[@]}") ;;
   *) packages+=("${help_viewer[@]}") ;;

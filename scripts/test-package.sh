@@ -9,45 +9,18 @@
 set -euo pipefail
 given=${1:+$(realpath "$1")}
 cd "$(dirname "$0")/.."
+source scripts/lib/fresh-root.sh
 [ "$(id -u)" -eq 0 ] || { echo "test-package.sh needs root (debootstrap, chroot)" >&2; exit 2; }
 bash scripts/deps.sh package-test
 
 deb=${given:-$(bash scripts/package.sh | tail -n 1)}
 
-# The Debian mirror this machine's apt already uses.
-sources=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/* 2>/dev/null | grep -E '^(URIs:|deb )' || true)
-mirror=$(grep -oE 'https?://[^ ]+/debian/?' <<<"$sources" | head -n 1 || true)
-mirror=${mirror:-http://deb.debian.org/debian}
-security=$(grep -oE 'https?://[^ ]+/debian-security/?' <<<"$sources" | head -n 1 || true)
-
-root=$(mktemp -d /tmp/lumeno-root.XXXXXX)
-chmod 755 "$root"
-cleanup() {
-  rm -f "$root.debootstrap.log"
-  mountpoint -q "$root/proc" && umount "$root/proc"
-  # Never remove a tree that still has something mounted in it.
-  if findmnt -rno TARGET | grep -q "^$root"; then
-    echo "left $root in place: something is still mounted there" >&2
-  else
-    rm -rf "$root"
-  fi
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { printf '== %s (%ds)\n' "$*" "$SECONDS"; }
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 "$@"; }
-
-step "debootstrap bookworm from $mirror"
-debootstrap --variant=minbase bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 \
-  || fail "debootstrap: $(tail -n 20 "$root.debootstrap.log")"
-rm -f "$root.debootstrap.log"
-{
-  echo "deb $mirror bookworm main"
-  echo "deb $mirror bookworm-updates main"
-  if [ -n "$security" ]; then echo "deb $security bookworm-security main"; fi
-} >"$root/etc/apt/sources.list"
-# The program finds its folder through /proc/self/exe.
-mount -t proc proc "$root/proc"
+fresh_root_make
+fresh_root_mount
+root=$fresh_root
+fail() { fresh_root_fail "$@"; }
+step() { fresh_root_step "$@"; }
+in_root() { fresh_root_run "$@"; }
 
 step "apt-get install ./$(basename "$deb")"
 cp "$deb" "$root/tmp/"
@@ -62,7 +35,7 @@ in_root useradd --create-home --shell /bin/sh reader
 in_root mkdir -p /home/reader/qip /run/user/reader
 in_root chown reader:reader /home/reader/qip /run/user/reader
 in_root chmod 700 /run/user/reader
-xvfb-run -a -s "-screen 0 1280x1024x24" bash scripts/test-package-window.sh "$root" "$desktop"
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" bash scripts/test-package-window.sh "$root" "$desktop"
 # Every file of the package is as it was shipped.
 changed=$(in_root dpkg --verify lumeno) || true
 [ -z "$changed" ] || fail "files of the package changed while it ran: $changed"

@@ -43,9 +43,11 @@ cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j"$(nproc)"
 
 # The tests share one X server, so they run one after another (pointer and focus are global).
+# -noreset: otherwise the server resets when its last client leaves and refuses the connections
+# made in that moment, such as the next test's.
 # Each test points its files at temporary folders; they need a private runtime folder.
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
 export XDG_RUNTIME_DIR=$runtime
 trap 'rm -rf "$runtime"' EXIT
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --test-dir "$dir" --output-on-failure
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --test-dir "$dir" --output-on-failure
