@@ -101,9 +101,8 @@ int putInPlaceOver(const QString &from, const QString &to)
 
 void sweepSetAside(const QString &folder)
 {
-    const QStringList asides = QDir(folder).entryList({AsidePrefix + QLatin1Char('*')},
-                                                      QDir::Dirs | QDir::Hidden | QDir::NoSymLinks
-                                                          | QDir::NoDotAndDotDot);
+    const QStringList asides = QDir(folder).entryList(
+        {AsidePrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
     for (const QString &name : asides) {
         const QString aside = folder + QLatin1Char('/') + name;
         const QStringList entries

@@ -172,8 +172,9 @@ private slots:
         QVERIFY(QDir().mkpath(m_folder + QStringLiteral("/.lumeno-aside-cccccc"))); // nothing set aside yet
         writeFile(m_folder + QStringLiteral("/.lumeno-staging-dddddd/a.bmp"), "someone else's");
         platform::sweepSetAside(m_folder);
-        QCOMPARE(namesIn(m_folder), (QStringList{QStringLiteral(".lumeno-staging-dddddd"), QStringLiteral("Blue.VX"),
-                                                 QStringLiteral("Red.VX")}));
+        QCOMPARE(namesIn(m_folder),
+                 (QStringList{QStringLiteral(".lumeno-staging-dddddd"), QStringLiteral("Blue.VX"),
+                              QStringLiteral("Red.VX")}));
         QCOMPARE(contentsOf(m_folder + QStringLiteral("/Red.VX/a.bmp")), QByteArray("old red"));
         QCOMPARE(contentsOf(m_folder + QStringLiteral("/Blue.VX/a.bmp")), QByteArray("new blue"));
     }

@@ -124,6 +124,7 @@ void NtfsTest::installAndUndo()
     }
     // The record is gone, leaving no hidden folder in the store.
     const QString store = InstallRecord::storeFolder();
+    QVERIFY2(store.startsWith(m_mount->path()), qPrintable(store));
     QCOMPARE(namesIn(store), QStringList{QFileInfo(InstallRecord::recordFolders().value(0)).fileName()});
 }
 
