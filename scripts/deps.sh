@@ -14,9 +14,10 @@ runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins libarchive13 libcanberra-p
 # «Помощь» hands Data/Help.chm to the desktop: xdg-open finds the viewer. The tests check the
 # hand-over itself, so they need neither.
 help_viewer=(xdg-utils xchm)
-# bsdtar is the yardstick of the unpacking benchmark; clang-format checks the sources' layout.
+# bsdtar is the yardstick of the unpacking benchmark; clang-format checks the sources' layout;
+# ntfs-3g (mkntfs too) mounts the scratch Windows partition of the skins suite.
 testing=(xvfb xauth x11-utils pulseaudio pulseaudio-utils libarchive-tools xdotool file desktop-file-utils appstream
-         clang-format)
+         clang-format ntfs-3g)
 packaging=(dpkg-dev file lintian)
 fuzzing=(clang libclang-rt-14-dev)
 screen_reader=(at-spi2-core python3-pyatspi dbus)

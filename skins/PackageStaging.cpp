@@ -1,6 +1,7 @@
 #include "skins/PackageStaging.h"
 
 #include "platform/Error.h"
+#include "platform/PutInPlace.h"
 #include "skins/ArchiveNames.h"
 
 #include <QDir>
@@ -410,38 +411,50 @@ StagedPackage stagedFrom(TemporaryFolder &temporary, const PackageWriter &writer
     return staged;
 }
 
+// A file descriptor closed when it goes, whichever way the copy ends.
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
 // Copies one file of a dropped folder; returns its size.
 qint64 copyOneFile(const QString &from, const QString &name, const QStringList &parts, PackageWriter &writer)
 {
-    const int in = ::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (in < 0) {
+    const Descriptor in(::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (in.get() < 0) {
         writer.skip(name, QStringLiteral("не удалось прочитать"));
         return 0;
     }
-    const int out = writer.openFile(name, parts);
+    const Descriptor out(writer.openFile(name, parts));
     qint64 total = 0;
     std::unique_ptr<char[]> buffer(new char[1 << 16]);
     for (;;) {
-        const ssize_t got = ::read(in, buffer.get(), 1 << 16);
+        const ssize_t got = ::read(in.get(), buffer.get(), 1 << 16);
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
         writer.countBytes(got);
-        if (out >= 0) {
-            try {
-                writer.writeAll(out, name, buffer.get(), size_t(got), total);
-            } catch (...) {
-                ::close(out);
-                ::close(in);
-                throw;
-            }
-        }
+        if (out.get() >= 0)
+            writer.writeAll(out.get(), name, buffer.get(), size_t(got), total);
         total += got;
     }
-    if (out >= 0)
-        ::close(out);
-    ::close(in);
     return total;
 }
 
@@ -526,35 +539,6 @@ QString freePackageName(const QString &stagingFolder, const QString &name)
     }
 }
 
-namespace {
-
-void renameOrThrow(const QString &from, const QString &to, unsigned flags, const QString &name)
-{
-    if (::renameat2(AT_FDCWD, encoded(from).constData(), AT_FDCWD, encoded(to).constData(), flags) == 0)
-        return;
-    throw platform::Error(QStringLiteral("Не удалось поместить скин «") + name
-                          + QStringLiteral("» в папку для установки: ") + systemReason(errno));
-}
-
-// Puts `content` in place of the package `existing` in one step where the file system can
-// exchange two names; elsewhere the old package is first moved aside into a hidden folder.
-void replacePackage(const QString &content, const QString &existing, const QString &stagingFolder, const QString &name)
-{
-    if (::renameat2(AT_FDCWD, encoded(content).constData(), AT_FDCWD, encoded(existing).constData(), RENAME_EXCHANGE)
-        == 0) {
-        QFileInfo(content).isDir() ? void(QDir(content).removeRecursively()) : void(QFile::remove(content));
-        return;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        throw platform::Error(QStringLiteral("Не удалось заменить скин «") + name + QStringLiteral("»: ")
-                              + systemReason(errno));
-    TemporaryFolder aside(stagingFolder);
-    renameOrThrow(existing, aside.path() + QStringLiteral("/old"), 0, name);
-    renameOrThrow(content, existing, RENAME_NOREPLACE, name);
-}
-
-} // namespace
-
 QString placePackage(const StagedPackage &staged, const QString &stagingFolder, const QString &name,
                      const QString &replacing)
 {
@@ -565,10 +549,17 @@ QString placePackage(const StagedPackage &staged, const QString &stagingFolder, 
     } discard{staged};
 
     if (!replacing.isEmpty()) {
-        replacePackage(staged.contentFolder, stagingFolder + QLatin1Char('/') + replacing, stagingFolder, replacing);
+        // The old package is back in its place whenever this fails.
+        const int error = platform::putInPlaceOver(staged.contentFolder, stagingFolder + QLatin1Char('/') + replacing);
+        if (error != 0)
+            throw platform::Error(QStringLiteral("Не удалось заменить скин «") + replacing + QStringLiteral("»: ")
+                                  + systemReason(error));
         return replacing;
     }
-    renameOrThrow(staged.contentFolder, stagingFolder + QLatin1Char('/') + name, RENAME_NOREPLACE, name);
+    const int error = platform::putInPlace(staged.contentFolder, stagingFolder + QLatin1Char('/') + name);
+    if (error != 0)
+        throw platform::Error(QStringLiteral("Не удалось поместить скин «") + name
+                              + QStringLiteral("» в папку для установки: ") + systemReason(error));
     return name;
 }
 
@@ -580,6 +571,7 @@ void discardStaged(const StagedPackage &staged)
 
 void removeUnfinishedStaging(const QString &stagingFolder)
 {
+    platform::sweepSetAside(stagingFolder); // a package being replaced goes back first
     const QStringList leftovers
         = QDir(stagingFolder)
               .entryList({TemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);

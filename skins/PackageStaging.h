@@ -61,13 +61,15 @@ QString withPackageExtension(const QString &base);
 
 // Puts a staged package in place as `stagingFolder`/`name` and returns the name it took. With
 // `replacing` (an existing package, as spelled on disk), that package is exchanged for the new
-// one in one step, then removed; the new one takes its spelling. Never replaces anything else.
-// Throws platform::Error; the staged package is discarded either way.
+// one, then removed; the new one takes its spelling. Never replaces anything else, and on a file
+// system without the rename flags (a Windows partition) too the old package is back in its place
+// whenever this fails. Throws platform::Error; the staged package is discarded either way.
 QString placePackage(const StagedPackage &staged, const QString &stagingFolder, const QString &name,
                      const QString &replacing = {});
 
 // Removes a staged package that will not be put in place.
 void discardStaged(const StagedPackage &staged);
 
-// Removes the temporary folders an interrupted run left in `stagingFolder`.
+// Removes the temporary folders an interrupted run left in `stagingFolder`, and puts back a
+// package it was replacing (or removes it when the new one is in place).
 void removeUnfinishedStaging(const QString &stagingFolder);

@@ -5,6 +5,7 @@
 #include "tests/skins/ArchiveFixtures.h"
 
 #include "platform/Error.h"
+#include "platform/PutInPlace.h"
 #include "skins/ArchiveNames.h"
 #include "skins/PackageStaging.h"
 #include "tests/support/FileChecks.h"
@@ -15,11 +16,36 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace archiveFixtures;
 
 namespace {
+
+// The rename of a file system that refuses the rename flags (ntfs-3g, vfat, NFS), whose plain
+// rename number `failingRename` (from 1) fails, as on a disk that goes away.
+int failingRename = 0;
+int plainRenames = 0;
+int renameWithoutFlags(int fromFolder, const char *from, int toFolder, const char *to, unsigned flags)
+{
+    if (flags != 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (++plainRenames == failingRename) {
+        errno = EIO;
+        return -1;
+    }
+    return ::renameat2(fromFolder, from, toFolder, to, 0);
+}
+
+int openDescriptors()
+{
+    return int(QDir(u"/proc/self/fd"_qs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+}
 
 // Every file and folder below `folder`, relative and sorted; folders end in '/'.
 QStringList pathsUnder(const QString &folder)
@@ -328,15 +354,24 @@ private slots:
         QCOMPARE(withPackageExtension(u"Blue.vX"_qs), u"Blue.vX"_qs);
     }
 
+    void cleanup() { platform::setRenameForTesting(nullptr); }
+
     void placing_data()
     {
         QTest::addColumn<bool>("oneTopFolder");
-        QTest::newRow("the top folder becomes the package") << true;
-        QTest::newRow("the temporary folder becomes the package") << false;
+        QTest::addColumn<bool>("flagsRefused");
+        QTest::newRow("the top folder becomes the package") << true << false;
+        QTest::newRow("the temporary folder becomes the package") << false << false;
+        QTest::newRow("the top folder, no rename flags") << true << true;
+        QTest::newRow("the temporary folder, no rename flags") << false << true;
     }
     void placing()
     {
         QFETCH(bool, oneTopFolder);
+        QFETCH(bool, flagsRefused);
+        failingRename = 0;
+        if (flagsRefused)
+            platform::setRenameForTesting(renameWithoutFlags);
         writeFile(m_staging + u"/Blue.VX/old.bmp"_qs, "old");
         const Archive archive{"zip", "none", nullptr, {file(oneTopFolder ? "blue.vx/new.bmp" : "new.bmp", "new")}};
 
@@ -351,6 +386,36 @@ private slots:
         QCOMPARE(placePackage(second, m_staging, second.packageName, u"Blue.VX"_qs), u"Blue.VX"_qs);
         QCOMPARE(entriesOf(m_staging), QStringList{u"Blue.VX"_qs});
         QCOMPARE(pathsUnder(m_staging + u"/Blue.VX"_qs), QStringList{"new.bmp"});
+
+        // A new name is taken as it is.
+        const StagedPackage third = unpackArchive(write(u"Blue.zip"_qs, archive), m_staging);
+        QCOMPARE(placePackage(third, m_staging, u"Blue (2).VX"_qs), u"Blue (2).VX"_qs);
+        QCOMPARE(entriesOf(m_staging), (QStringList{u"Blue (2).VX"_qs, u"Blue.VX"_qs}));
+        QCOMPARE(pathsUnder(m_staging + u"/Blue (2).VX"_qs), QStringList{"new.bmp"});
+    }
+
+    // Where the file system cannot exchange two names and the new package cannot be moved in,
+    // the old one is back in its place before the error is shown, and nothing hidden is left.
+    void oldPackageSurvivesAFailedReplace_data()
+    {
+        QTest::addColumn<int>("failing");
+        QTest::newRow("moving the old package aside fails") << 1;
+        QTest::newRow("moving the new package in fails") << 2;
+    }
+    void oldPackageSurvivesAFailedReplace()
+    {
+        QFETCH(int, failing);
+        writeFile(m_staging + u"/Blue.VX/old.bmp"_qs, "old");
+        const StagedPackage staged
+            = unpackArchive(write(u"Blue.zip"_qs, {"zip", "none", nullptr, {file("Blue/new.bmp", "new")}}), m_staging);
+        failingRename = failing;
+        plainRenames = 0;
+        platform::setRenameForTesting(renameWithoutFlags);
+        const QString message = errorOf([&] { placePackage(staged, m_staging, staged.packageName, u"Blue.VX"_qs); });
+        QCOMPARE(entriesOf(m_staging), QStringList{u"Blue.VX"_qs});
+        QCOMPARE(pathsUnder(m_staging + u"/Blue.VX"_qs), QStringList{"old.bmp"});
+        QCOMPARE(contentsOf(m_staging + u"/Blue.VX/old.bmp"_qs), QByteArray("old"));
+        QVERIFY2(message.startsWith(u"Не удалось заменить скин «Blue.VX»: "_qs), qPrintable(message));
     }
 
     void leftoversRemoved()
@@ -358,8 +423,11 @@ private slots:
         writeFile(m_staging + u"/.lumeno-staging-abc123/Blue/a.bmp"_qs, "half");
         writeFile(m_staging + u"/Blue.VX/a.bmp"_qs, "whole");
         writeFile(m_staging + u"/.other/a"_qs, "not ours");
+        // A crash while a package was being replaced: the old one set aside, its place free.
+        writeFile(m_staging + u"/.lumeno-aside-x1y2z3/Red.VX/a.bmp"_qs, "old red");
         removeUnfinishedStaging(m_staging);
-        QCOMPARE(entriesOf(m_staging), (QStringList{u".other"_qs, u"Blue.VX"_qs}));
+        QCOMPARE(entriesOf(m_staging), (QStringList{u".other"_qs, u"Blue.VX"_qs, u"Red.VX"_qs}));
+        QCOMPARE(contentsOf(m_staging + u"/Red.VX/a.bmp"_qs), QByteArray("old red"));
     }
 
     void copiesAFolder()
@@ -377,6 +445,41 @@ private slots:
                  sorted({u"passwd — ссылка"_qs, u"pipe — особый файл (устройство или канал)"_qs}));
         discardStaged(staged);
         QCOMPARE(entriesOf(m_staging), QStringList{});
+    }
+
+    // A folder that passes a limit ends with the limit's message, leaves nothing in the staging
+    // folder and keeps no file open.
+    void folderLimits_data()
+    {
+        QTest::addColumn<StagingLimits>("limits");
+        QTest::addColumn<QString>("message");
+        StagingLimits smallTotal;
+        smallTotal.totalBytes = 100;
+        QTest::newRow("more than the total")
+            << smallTotal
+            << u"Файлы из «Frost» заняли бы больше 100 байт. Скин не добавлен: такой архив похож на архивную бомбу."_qs;
+        StagingLimits fewEntries;
+        fewEntries.entries = 3;
+        QTest::newRow("more entries than allowed")
+            << fewEntries
+            << u"В «Frost» больше 3 файлов и папок. Скин не добавлен: такой архив похож на архивную бомбу."_qs;
+    }
+    void folderLimits()
+    {
+        QFETCH(StagingLimits, limits);
+        QFETCH(QString, message);
+        const QString source = m_dir.path() + u"/Frost"_qs;
+        for (const QString &name : {u"a.bmp"_qs, u"b.bmp"_qs, u"c.bmp"_qs, u"d.bmp"_qs})
+            writeFile(source + u"/"_qs + name, QByteArray(60, 'x'));
+        const int descriptors = openDescriptors();
+        try {
+            copyPackageFolder(source, m_staging, limits);
+            QFAIL("the folder was copied");
+        } catch (const platform::Error &error) {
+            QCOMPARE(error.message(), message);
+        }
+        QCOMPARE(entriesOf(m_staging), QStringList{});
+        QCOMPARE(openDescriptors(), descriptors);
     }
 
 private:

@@ -40,6 +40,11 @@ QString demoQipSource()
     return QStringLiteral(LUMENO_SOURCE_DIR "/examples/QIP");
 }
 
+void copyDemoQipTo(const QString &folder)
+{
+    copyTree(demoQipSource(), folder);
+}
+
 TestEnvironment::TestEnvironment(bool withProgramData)
 {
     QVERIFY2(m_dir.isValid(), "cannot make a temporary folder");

@@ -65,3 +65,5 @@ inline const QString Staging = QStringLiteral("/Skins/") + StagingName;
 
 // The folder of the demo installation in the source tree.
 QString demoQipSource();
+// A copy of the demo installation at `folder`, wherever that lies (another file system).
+void copyDemoQipTo(const QString &folder);

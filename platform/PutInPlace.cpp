@@ -1,0 +1,122 @@
+#include "platform/PutInPlace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+const QString AsidePrefix = QStringLiteral(".lumeno-aside-");
+
+RenameCall testRename = nullptr;
+
+int renameWith(const QByteArray &from, const QByteArray &to, unsigned flags)
+{
+    const RenameCall call = testRename ? testRename : ::renameat2;
+    return call(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), flags) == 0 ? 0 : errno;
+}
+
+// What a file system without the flag answers (EINVAL from FUSE and most network file systems).
+bool flagRefused(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+int putInPlaceWithoutFlag(const QByteArray &from, const QByteArray &to)
+{
+    struct stat status;
+    if (::lstat(from.constData(), &status) != 0)
+        return errno;
+    // A second name for a file is made only where none stands: no window for another writer.
+    if (!S_ISDIR(status.st_mode)) {
+        if (::link(from.constData(), to.constData()) == 0) {
+            ::unlink(from.constData());
+            return 0;
+        }
+        if (errno == EEXIST)
+            return EEXIST;
+        // vfat and others keep one name per file: as for a folder.
+    }
+    if (::lstat(to.constData(), &status) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return renameWith(from, to, 0);
+}
+
+void removeEntry(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir() && !info.isSymLink())
+        QDir(path).removeRecursively();
+    else
+        ::unlink(QFile::encodeName(path).constData());
+}
+
+// Moves the old entry aside, the new one in, and the old one back when the new one cannot go in.
+int putInPlaceThroughAside(const QString &from, const QString &to)
+{
+    const QFileInfo place(to);
+    QByteArray aside = QFile::encodeName(place.absolutePath() + QLatin1Char('/') + AsidePrefix) + "XXXXXX";
+    if (!::mkdtemp(aside.data()))
+        return errno;
+    const QString asideFolder = QFile::decodeName(aside);
+    const QString old = asideFolder + QLatin1Char('/') + place.fileName();
+    int error = renameWith(QFile::encodeName(to), QFile::encodeName(old), 0);
+    if (error == 0) {
+        error = putInPlace(from, to);
+        if (error != 0 && putInPlace(old, to) != 0)
+            return error; // the old entry waits aside, never removed, for sweepSetAside
+    }
+    QDir(asideFolder).removeRecursively();
+    return error;
+}
+
+} // namespace
+
+int putInPlace(const QString &from, const QString &to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    const int error = renameWith(source, target, RENAME_NOREPLACE);
+    return flagRefused(error) ? putInPlaceWithoutFlag(source, target) : error;
+}
+
+int putInPlaceOver(const QString &from, const QString &to)
+{
+    const int error = renameWith(QFile::encodeName(from), QFile::encodeName(to), RENAME_EXCHANGE);
+    if (error == 0) {
+        removeEntry(from); // the old entry, now under the hidden name
+        return 0;
+    }
+    return flagRefused(error) ? putInPlaceThroughAside(from, to) : error;
+}
+
+void sweepSetAside(const QString &folder)
+{
+    const QStringList asides = QDir(folder).entryList(
+        {AsidePrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString &name : asides) {
+        const QString aside = folder + QLatin1Char('/') + name;
+        const QStringList entries
+            = QDir(aside).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        // Where the place is taken, the new entry arrived before the crash.
+        for (const QString &entry : entries)
+            putInPlace(aside + QLatin1Char('/') + entry, folder + QLatin1Char('/') + entry);
+        QDir(aside).removeRecursively();
+    }
+}
+
+void setRenameForTesting(RenameCall call)
+{
+    testRename = call;
+}
+
+} // namespace platform

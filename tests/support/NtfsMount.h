@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+class QProcess;
+
+// An NTFS file system in a scratch image, mounted through ntfs-3g (FUSE) as a Windows partition
+// is: such a mount refuses the rename flags. The image and the mount point lie in `folder`.
+// Needs root, /dev/fuse and the ntfs-3g package; where it cannot mount, reason() says why.
+// ntfs-3g runs as this process's child and ends with it, so even a crashed test leaves no mount.
+class NtfsMount
+{
+public:
+    explicit NtfsMount(const QString &folder);
+    ~NtfsMount();
+    NtfsMount(const NtfsMount &) = delete;
+    NtfsMount &operator=(const NtfsMount &) = delete;
+
+    bool mounted() const { return m_reason.isEmpty(); }
+    QString reason() const { return m_reason; }
+    QString path() const { return m_mountPoint; }
+
+private:
+    QString mount(const QString &folder);
+    bool listedAsMounted() const;
+
+    QString m_mountPoint;
+    QString m_reason;
+    std::unique_ptr<QProcess> m_ntfs3g;
+};
