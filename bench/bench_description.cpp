@@ -1,9 +1,10 @@
 // Loading a skin's description: the time the choice takes and the process's peak memory for a
-// desc.txt of growing size and of three shapes (short text lines, binary bytes, one long line).
-// Each load runs in a process of its own, so every peak belongs to one load; the first row
-// (an empty file) is the window's own cost.
+// desc.txt of growing size and of four shapes (short text lines, binary bytes, one long line of
+// words, one line of the letter «Ж»). Each load runs in a process of its own, so every peak
+// belongs to one load; the first row (an empty file) is the window's own cost.
 //
-//   bench_description [largest MiB]     needs an X server (xvfb-run -a bench/bench_description)
+//   bench_description [largest MiB [shape]]     needs an X server (xvfb-run -a bench/bench_description)
+//   bench_description 300 Ж                     the 300 MB description of one line
 
 #include "app/Forms.h"
 #include "app/Unit2.h"
@@ -73,6 +74,8 @@ QByteArray description(const std::string &shape, qint64 size)
 {
     QByteArray bytes;
     bytes.reserve(size + 128);
+    if (shape == "Ж")
+        return QByteArray(size, '\xC6'); // «Ж» in Windows-1251
     if (shape == "binary") {
         bytes.resize(size & ~qint64(3));
         QRandomGenerator random(20261213);
@@ -195,7 +198,9 @@ int main(int argc, char **argv)
         if (mib < largest)
             sizes.push_back(mib);
     sizes.push_back(largest);
-    for (const char *shape : {"text", "binary", "one line"}) {
+    for (const char *shape : {"text", "binary", "one line", "Ж"}) {
+        if (argc > 2 && std::strcmp(argv[2], shape) != 0)
+            continue;
         for (int mib : sizes) {
             const qint64 size = qint64(mib) * 1024 * 1024;
             const Run run = runChild(argv[0], shape, size);

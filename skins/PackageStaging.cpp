@@ -1,7 +1,9 @@
 #include "skins/PackageStaging.h"
 
 #include "platform/Error.h"
+#include "platform/SystemReason.h"
 #include "skins/ArchiveNames.h"
+#include "skins/ArchiveReasons.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,6 +23,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using platform::systemReason;
+
 namespace {
 
 // Hidden (a leading dot), so neither the catalogue nor the user's file manager lists it.
@@ -32,11 +36,6 @@ constexpr size_t ReadBlock = 16 * 1024;
 QByteArray encoded(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString sizeText(qint64 bytes)
@@ -290,9 +289,7 @@ QString packageNameFrom(QString base)
 
 QString damagedMessage(const QString &source, archive *a)
 {
-    const char *reason = archive_error_string(a);
-    return QStringLiteral("Архив «") + source + QStringLiteral("» повреждён или записан не до конца. Скин не добавлен.")
-        + (reason ? QStringLiteral("\n(") + QString::fromUtf8(reason) + QLatin1Char(')') : QString());
+    return archiveReasons::damagedMessage(source, archive_errno(a), archive_error_string(a));
 }
 
 // Writes the data of the current entry to `fd` (or only reads it, for -1).
@@ -342,13 +339,9 @@ std::unique_ptr<archive, ArchiveCloser> openArchive(const QString &archiveFile, 
     archive_read_support_filter_all(a.get());
     // Names without a Unicode mark in zip and rar archives are in the DOS code page.
     archive_read_set_options(a.get(), "zip:hdrcharset=CP866,rar:hdrcharset=CP866");
-    if (archive_read_open_filename(a.get(), encoded(archiveFile).constData(), ReadBlock) != ARCHIVE_OK) {
-        const char *reason = archive_error_string(a.get());
+    if (archive_read_open_filename(a.get(), encoded(archiveFile).constData(), ReadBlock) != ARCHIVE_OK)
         throw platform::Error(
-            QStringLiteral("Не удалось прочитать архив «") + source
-            + QStringLiteral("»: это не архив zip, rar, 7z или tar, или он повреждён.")
-            + (reason ? QStringLiteral("\n(") + QString::fromUtf8(reason) + QLatin1Char(')') : QString()));
-    }
+            archiveReasons::unreadableMessage(source, archive_errno(a.get()), archive_error_string(a.get())));
     return a;
 }
 
