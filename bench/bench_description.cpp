@@ -1,9 +1,10 @@
 // Loading a skin's description: the time the choice takes and the process's peak memory for a
-// desc.txt of growing size and of three shapes (short text lines, binary bytes, one long line).
-// Each load runs in a process of its own, so every peak belongs to one load; the first row
-// (an empty file) is the window's own cost.
+// desc.txt of growing size and of four shapes (short text lines, binary bytes, one long line of
+// words, one line of the letter «Ж»). Each load runs in a process of its own, so every peak
+// belongs to one load; the first row (an empty file) is the window's own cost.
 //
-//   bench_description [largest MiB]     needs an X server (xvfb-run -a bench/bench_description)
+//   bench_description [largest MiB [shape]]     needs an X server (xvfb-run -a bench/bench_description)
+//   bench_description 300 Ж                     the 300 MB description of one line
 
 #include "app/Forms.h"
 #include "app/Unit2.h"
@@ -73,6 +74,8 @@ QByteArray description(const std::string &shape, qint64 size)
 {
     QByteArray bytes;
     bytes.reserve(size + 128);
+    if (shape == "Ж")
+        return QByteArray(size, '\xC6'); // «Ж» in Windows-1251
     if (shape == "binary") {
         bytes.resize(size & ~qint64(3));
         QRandomGenerator random(20261213);
@@ -88,24 +91,26 @@ QByteArray description(const std::string &shape, qint64 size)
     return bytes;
 }
 
-// One load in this process: prints "<choice ms> <first paint ms> <paragraphs shown>", exits
-// non-zero on failure.
-int loadOnce(int argc, char **argv, const std::string &shape, qint64 size)
+// Writes the package Big.VX with its description under `folder`/QIP; false when it cannot.
+bool writePackage(const QString &folder, const std::string &shape, qint64 size)
+{
+    const QString package
+        = folder + QStringLiteral("/QIP/Skins/") + SkinPath::StagingFolderName + QStringLiteral("/Big.VX");
+    QDir().mkpath(package);
+    QFile file(package + QStringLiteral("/desc.txt"));
+    const QByteArray bytes = description(shape, size);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// One load in this process of the package written under `folder`: prints "<choice ms> <first paint ms> <paragraphs
+// shown>", exits non-zero on failure.
+int loadOnce(int argc, char **argv, const QString &folder)
 {
     alarm(300); // a load that never ends is reported as a failed run
     QApplication application(argc, argv);
-    QTemporaryDir folder;
-    const QString root = folder.path() + QStringLiteral("/QIP");
-    const QString package = root + QStringLiteral("/Skins/") + SkinPath::StagingFolderName + QStringLiteral("/Big.VX");
-    QDir().mkpath(package);
-    {
-        QFile file(package + QStringLiteral("/desc.txt"));
-        const QByteArray bytes = description(shape, size);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return 2;
-    }
+    const QString root = folder + QStringLiteral("/QIP");
     platform::setExecutablePathForTesting(QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/Lumeno"));
-    platform::Registry::setStoreFile(folder.path() + QStringLiteral("/settings.ini"));
+    platform::Registry::setStoreFile(folder + QStringLiteral("/settings.ini"));
     registerProgramLocations();
     ReportingDialogs dialogs;
     platform::setDialogSeam(&dialogs);
@@ -140,9 +145,18 @@ struct Run
 
 Run runChild(const char *self, const std::string &shape, qint64 size)
 {
-    const std::string sizeText = std::to_string(size);
-    char *arguments[] = {const_cast<char *>(self), const_cast<char *>("--load"), const_cast<char *>(shape.c_str()),
-                         const_cast<char *>(sizeText.c_str()), nullptr};
+    // Written by a process of its own: the loading process, spawned from this one, starts with
+    // this one's peak, which must stay small.
+    QTemporaryDir folder;
+    const pid_t writer = fork();
+    if (writer == 0)
+        _exit(writePackage(folder.path(), shape, size) ? 0 : 1);
+    int written = -1;
+    if (writer < 0 || waitpid(writer, &written, 0) != writer || !WIFEXITED(written) || WEXITSTATUS(written) != 0)
+        return {};
+    const QByteArray folderPath = QFile::encodeName(folder.path());
+    char *arguments[]
+        = {const_cast<char *>(self), const_cast<char *>("--load"), const_cast<char *>(folderPath.data()), nullptr};
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return {};
@@ -178,8 +192,8 @@ Run runChild(const char *self, const std::string &shape, qint64 size)
 
 int main(int argc, char **argv)
 {
-    if (argc > 3 && std::strcmp(argv[1], "--load") == 0)
-        return loadOnce(argc, argv, argv[2], std::atoll(argv[3]));
+    if (argc > 2 && std::strcmp(argv[1], "--load") == 0)
+        return loadOnce(argc, argv, QFile::decodeName(argv[2]));
 
     const int largest = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const Run empty = runChild(argv[0], "text", 0);
@@ -195,7 +209,9 @@ int main(int argc, char **argv)
         if (mib < largest)
             sizes.push_back(mib);
     sizes.push_back(largest);
-    for (const char *shape : {"text", "binary", "one line"}) {
+    for (const char *shape : {"text", "binary", "one line", "Ж"}) {
+        if (argc > 2 && std::strcmp(argv[2], shape) != 0)
+            continue;
         for (int mib : sizes) {
             const qint64 size = qint64(mib) * 1024 * 1024;
             const Run run = runChild(argv[0], shape, size);

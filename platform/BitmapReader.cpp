@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/SystemReason.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +10,12 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -242,22 +246,22 @@ void PictureClaim::shrinkTo(qint64 bytes)
 BitmapRead readBitmap(QIODevice &device)
 {
     if (device.size() == 0)
-        return refused(QStringLiteral("the file is empty"));
+        return refused(QStringLiteral("файл пуст"));
     const std::optional<BitmapHeader> header = readHeader(device.peek(64));
     if (!header)
-        return refused(QStringLiteral("not a valid bitmap"));
+        return refused(QStringLiteral("это не картинка BMP или она повреждена"));
     const QString size = QStringLiteral("%1 × %2").arg(header->width).arg(header->rows());
     if (header->width > MaxSide || header->rows() > MaxSide || header->pixels() > MaxPixels)
-        return refused(QStringLiteral("picture too large (%1)").arg(size));
+        return refused(QStringLiteral("картинка слишком велика (%1)").arg(size));
     if (!canHold(*header, device.size()))
-        return refused(QStringLiteral("the file is cut short"));
+        return refused(QStringLiteral("файл обрезан: в нём меньше данных, чем нужно картинке"));
     std::shared_ptr<PictureClaim> claim = PictureClaim::claim(readCost(*header));
     if (!claim)
-        return refused(QStringLiteral("picture too large for the memory left (%1)").arg(size));
+        return refused(QStringLiteral("картинке (%1) не хватает памяти, оставшейся для картинок").arg(size));
 
     QImage image = decode(device, *header);
     if (image.isNull())
-        return refused(QStringLiteral("not a valid bitmap"));
+        return refused(QStringLiteral("это не картинка BMP или она повреждена"));
     return {std::move(image), QString(), std::move(claim)};
 }
 
@@ -265,10 +269,16 @@ LoadedPicture loadBitmap(const QString &path)
 {
     const QString native = nativePath(path);
     if (QFileInfo(native).isDir())
-        fail(native, QStringLiteral("is a folder"));
-    QFile file(native);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(native, file.errorString());
+        fail(native, systemReason(EISDIR));
+    // Opened here rather than by QFile, for the system's error number.
+    const int fd = ::open(QFile::encodeName(native).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        fail(native, systemReason(errno));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        fail(native, systemReason(EBADF));
+    }
 
     BitmapRead read = readBitmap(file);
     if (read.image.isNull())

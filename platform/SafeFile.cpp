@@ -1,13 +1,14 @@
 #include "platform/SafeFile.h"
 
 #include "platform/FileWrites.h"
+#include "platform/SystemReason.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,19 +56,30 @@ int replaceByRename(const QByteArray &target, QByteArrayView bytes)
     return detail::putNewFileInPlace(AT_FDCWD, prefix, &file, target);
 }
 
-int readAll(int fd, QByteArray *bytes)
+// Not an error number of the system's: a device or a pipe where a file was expected.
+constexpr int NotRegularFile = -1;
+
+int checkRegular(int fd, struct stat *info)
 {
-    struct stat info;
-    if (::fstat(fd, &info) != 0)
+    if (::fstat(fd, info) != 0)
         return errno;
-    if (!S_ISREG(info.st_mode))
-        return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    // One byte more than the size, to notice a file that grew meanwhile.
-    bytes->resize(qsizetype(info.st_size) + 1);
+    if (!S_ISREG(info->st_mode))
+        return S_ISDIR(info->st_mode) ? EISDIR : NotRegularFile;
+    return 0;
+}
+
+// Reads into `bytes` until the end of the file or `limit` bytes, starting with room for
+// `expected` bytes.
+int readUpTo(int fd, QByteArray *bytes, qint64 expected, qint64 limit)
+{
+    bytes->resize(qsizetype(qMin(expected, limit)));
     qsizetype size = 0;
     for (;;) {
-        if (size == bytes->size())
-            bytes->resize(size * 2);
+        if (size == bytes->size()) {
+            if (size >= limit)
+                break;
+            bytes->resize(qsizetype(qMin(limit, qint64(size) * 2 + 4096)));
+        }
         const ssize_t count = ::read(fd, bytes->data() + size, size_t(bytes->size() - size));
         if (count < 0 && errno == EINTR)
             continue;
@@ -81,9 +93,36 @@ int readAll(int fd, QByteArray *bytes)
     return 0;
 }
 
-QString systemReason(int error)
+int readAll(int fd, QByteArray *bytes)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    struct stat info;
+    if (const int error = checkRegular(fd, &info))
+        return error;
+    // One byte more than the size, to notice a file that grew meanwhile.
+    return readUpTo(fd, bytes, qint64(info.st_size) + 1, std::numeric_limits<qsizetype>::max());
+}
+
+QString reasonFor(int error)
+{
+    return error == NotRegularFile ? QStringLiteral("это не обычный файл, а устройство или канал")
+                                   : systemReason(error);
+}
+
+// Opens the file at `nativePath` for reading, runs `read` on it and fills `reason` when either fails.
+template <typename Read> bool readFile(const QString &nativePath, QByteArray *bytes, QString *reason, Read read)
+{
+    bytes->clear();
+    // Non-blocking, so that opening a pipe returns at once; it is refused just after.
+    const int fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    int error = fd < 0 ? errno : read(fd);
+    if (fd >= 0)
+        ::close(fd);
+    if (error) {
+        bytes->clear();
+        if (reason)
+            *reason = reasonFor(error);
+    }
+    return error == 0;
 }
 
 } // namespace
@@ -105,18 +144,20 @@ bool replaceFileContents(const QString &nativePath, const QByteArray &bytes, QSt
 
 bool readFileContents(const QString &nativePath, QByteArray *bytes, QString *reason)
 {
-    bytes->clear();
-    // Non-blocking, so that opening a pipe returns at once; it is refused just after.
-    const int fd = ::open(QFile::encodeName(nativePath).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    int error = fd < 0 ? errno : readAll(fd, bytes);
-    if (fd >= 0)
-        ::close(fd);
-    if (error) {
-        bytes->clear();
-        if (reason)
-            *reason = systemReason(error);
-    }
-    return error == 0;
+    return readFile(nativePath, bytes, reason, [bytes](int fd) { return readAll(fd, bytes); });
+}
+
+bool readFileStart(const QString &nativePath, qint64 limit, QByteArray *bytes, qint64 *size, QString *reason)
+{
+    *size = 0;
+    return readFile(nativePath, bytes, reason, [&](int fd) {
+        struct stat info;
+        if (const int error = checkRegular(fd, &info))
+            return error;
+        const int error = readUpTo(fd, bytes, qint64(info.st_size) + 1, limit);
+        *size = qMax(qint64(info.st_size), qint64(bytes->size()));
+        return error;
+    });
 }
 
 bool replaceWithLink(const QString &nativePath, const QByteArray &linkTarget, QString *reason)

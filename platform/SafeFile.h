@@ -9,7 +9,7 @@ namespace platform {
 // temporary file beside it, which is renamed over it; a link standing at that name is
 // replaced, its target untouched. Where the folder cannot be written but the file can, the
 // file is written in place. Returns false (and leaves no temporary file) when it fails,
-// with the system's reason in `reason`.
+// with the reason in `reason`.
 bool replaceFileContents(const QString &nativePath, const QByteArray &bytes, QString *reason = nullptr);
 
 // Puts a link to `linkTarget` at `nativePath` in one step, replacing what stands there (a link
@@ -27,5 +27,9 @@ int removeUnfinishedWrites(const QString &nativeFolder);
 // refused rather than read (a pipe could block for ever). Returns false with the system's
 // reason in `reason` when it fails.
 bool readFileContents(const QString &nativePath, QByteArray *bytes, QString *reason = nullptr);
+
+// Reads at most `limit` bytes from the start of the regular file at `nativePath` into `bytes`,
+// and gives the file's whole size in `size`; refuses what readFileContents refuses.
+bool readFileStart(const QString &nativePath, qint64 limit, QByteArray *bytes, qint64 *size, QString *reason = nullptr);
 
 } // namespace platform

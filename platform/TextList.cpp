@@ -42,6 +42,16 @@ QStringList loadTextLines(const QString &path)
     return splitAnsiLines(bytes);
 }
 
+QByteArray loadTextStart(const QString &path, qint64 limit, qint64 *size)
+{
+    const QString file = nativePath(path);
+    QByteArray bytes;
+    QString reason;
+    if (!readFileStart(file, limit, &bytes, size, &reason))
+        throw Error(QStringLiteral("Cannot open file \"%1\". %2").arg(file, reason));
+    return bytes;
+}
+
 void saveTextLines(const QString &path, const QStringList &lines)
 {
     const QString file = nativePath(path);

@@ -10,6 +10,10 @@ namespace platform {
 // LF. `path` is a program path. Raises Error naming the file when it cannot be opened.
 QStringList loadTextLines(const QString &path);
 
+// The start of a text file for a reader that shows no more than `limit` bytes of it: those
+// bytes, and the file's whole size in `size`. Raises the same error as loadTextLines.
+QByteArray loadTextStart(const QString &path, qint64 limit, qint64 *size);
+
 // A text list's SaveToFile: every line followed by CR LF, ANSI code page, no byte-order mark,
 // the file replaced whole or not at all. Raises Error naming the file when it cannot be created.
 void saveTextLines(const QString &path, const QStringList &lines);

@@ -5,7 +5,10 @@
 #include "platform/TextList.h"
 #include "skins/SkinPaths.h"
 
+#include <QLocale>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -15,6 +18,28 @@ namespace {
 // into paragraphs of this length. A huge or binary file then costs a few times its size and
 // never holds the window.
 constexpr qsizetype ParagraphLength = 4096;
+
+// Whole lines of the start of a longer file: up to its last line break. A line that runs on
+// past the start for more than a paragraph is shown in pieces anyway, so its start is kept.
+// The code page is single-byte: any cut falls between two characters.
+QByteArrayView wholeLines(QByteArrayView start)
+{
+    const auto last = std::find_if(start.rbegin(), start.rend(), [](char c) { return c == '\r' || c == '\n'; });
+    const qsizetype lineEnd = start.rend() - last - 1; // -1 without a break
+    if (lineEnd < 0 || start.size() - lineEnd > ParagraphLength)
+        return start;
+    return start.first(lineEnd);
+}
+
+QString megabytes(qint64 bytes)
+{
+    const double value = double(bytes) / (1024 * 1024);
+    const QLocale russian(QLocale::Russian);
+    QString text = russian.toString(value, 'f', value < 10 ? 1 : 0);
+    if (text.endsWith(QStringLiteral(",0")))
+        text.chop(2);
+    return text + QStringLiteral(" МБ");
+}
 
 } // namespace
 
@@ -47,7 +72,13 @@ QString descriptionText(const QStringList &lines)
 
 QString readSkinDescription(const QString &qipRoot, const QString &skin)
 {
-    // The lines are gone before the caller's memo takes its own copy of the text: a large file
-    // is held twice at most, not three times.
-    return descriptionText(platform::loadTextLines(SkinPath::packageFile(qipRoot, skin, QStringLiteral("\\desc.txt"))));
+    const QString path = SkinPath::packageFile(qipRoot, skin, QStringLiteral("\\desc.txt"));
+    qint64 size = 0;
+    const QByteArray start = platform::loadTextStart(path, DescriptionShownBytes, &size);
+    if (size <= start.size())
+        return descriptionText(platform::splitAnsiLines(start));
+    QStringList lines = platform::splitAnsiLines(wholeLines(start));
+    lines << QStringLiteral("… (файл описания обрезан: показан первый %1 из %2)")
+                 .arg(megabytes(DescriptionShownBytes), megabytes(size));
+    return descriptionText(lines);
 }

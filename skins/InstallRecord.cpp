@@ -1,5 +1,7 @@
 #include "skins/InstallRecord.h"
 
+#include "platform/SystemReason.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 
@@ -137,7 +139,7 @@ bool readState(const QString &path, FileState *state, QString *reason)
     if (::lstat(native.constData(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return true; // absent
-        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        *reason = platform::systemReason(errno);
         return false;
     }
     if (S_ISDIR(info.st_mode)) {

@@ -6,6 +6,7 @@
 #include "platform/SafeFile.h"
 #include "platform/ShellCopy.h"
 #include "settings/DataPaths.h"
+#include "skins/Description.h"
 #include "skins/SkinNameCheck.h"
 #include "skins/SkinPaths.h"
 
@@ -106,16 +107,22 @@ private:
     void checkDescription()
     {
         const QString path = platform::nativePath(SkinPath::packageFile(m_root, m_skin, QStringLiteral("\\desc.txt")));
-        QByteArray content;
+        QByteArray start;
+        qint64 size = 0;
         QString reason;
         if (!QFileInfo::exists(path)) {
             m_report << QStringLiteral("desc.txt: нет; при выборе скина вместо описания будет сообщение об ошибке.");
             m_remarks << QStringLiteral("нет desc.txt");
-        } else if (!platform::readFileContents(path, &content, &reason)) {
+        } else if (!platform::readFileStart(path, DescriptionShownBytes, &start, &size, &reason)) {
             m_report << QStringLiteral("desc.txt: есть, но не читается (%1).").arg(reason);
             m_remarks << QStringLiteral("desc.txt не читается");
+        } else if (size > DescriptionShownBytes) {
+            m_report << QStringLiteral(
+                            "desc.txt: есть, читается, %1; при выборе скина будет показан только первый %2 МБ.")
+                            .arg(bytes(size))
+                            .arg(DescriptionShownBytes >> 20);
         } else {
-            m_report << QStringLiteral("desc.txt: есть, читается, %1.").arg(bytes(content.size()));
+            m_report << QStringLiteral("desc.txt: есть, читается, %1.").arg(bytes(size));
         }
     }
 

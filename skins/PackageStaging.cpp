@@ -2,7 +2,9 @@
 
 #include "platform/Error.h"
 #include "platform/PutInPlace.h"
+#include "platform/SystemReason.h"
 #include "skins/ArchiveNames.h"
+#include "skins/ArchiveReasons.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -22,6 +24,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using platform::systemReason;
+
 namespace {
 
 // Hidden (a leading dot), so neither the catalogue nor the user's file manager lists it.
@@ -33,11 +37,6 @@ constexpr size_t ReadBlock = 16 * 1024;
 QByteArray encoded(const QString &path)
 {
     return QFile::encodeName(path);
-}
-
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
 }
 
 QString sizeText(qint64 bytes)
@@ -291,9 +290,7 @@ QString packageNameFrom(QString base)
 
 QString damagedMessage(const QString &source, archive *a)
 {
-    const char *reason = archive_error_string(a);
-    return QStringLiteral("Архив «") + source + QStringLiteral("» повреждён или записан не до конца. Скин не добавлен.")
-        + (reason ? QStringLiteral("\n(") + QString::fromUtf8(reason) + QLatin1Char(')') : QString());
+    return archiveReasons::damagedMessage(source, archive_errno(a), archive_error_string(a));
 }
 
 // Writes the data of the current entry to `fd` (or only reads it, for -1).
@@ -343,13 +340,9 @@ std::unique_ptr<archive, ArchiveCloser> openArchive(const QString &archiveFile, 
     archive_read_support_filter_all(a.get());
     // Names without a Unicode mark in zip and rar archives are in the DOS code page.
     archive_read_set_options(a.get(), "zip:hdrcharset=CP866,rar:hdrcharset=CP866");
-    if (archive_read_open_filename(a.get(), encoded(archiveFile).constData(), ReadBlock) != ARCHIVE_OK) {
-        const char *reason = archive_error_string(a.get());
+    if (archive_read_open_filename(a.get(), encoded(archiveFile).constData(), ReadBlock) != ARCHIVE_OK)
         throw platform::Error(
-            QStringLiteral("Не удалось прочитать архив «") + source
-            + QStringLiteral("»: это не архив zip, rar, 7z или tar, или он повреждён.")
-            + (reason ? QStringLiteral("\n(") + QString::fromUtf8(reason) + QLatin1Char(')') : QString()));
-    }
+            archiveReasons::unreadableMessage(source, archive_errno(a.get()), archive_error_string(a.get())));
     return a;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/BitmapReader.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/SystemReason.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/TestEnvironment.h"
@@ -14,6 +15,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QtEndian>
+
+#include <cerrno>
 
 using namespace bitmapFiles;
 
@@ -160,19 +163,20 @@ void BitmapReaderTest::refusesWhatIsNoBitmap_data()
     QTest::addColumn<QString>("reason");
 
     const QByteArray bitmap = encoded(halves(64, 64), "BMP");
-    const QString cutShort = QStringLiteral("the file is cut short");
-    QTest::newRow("missing") << "missing" << QByteArray() << QStringLiteral("No such file or directory");
-    QTest::newRow("folder") << "folder" << QByteArray() << QStringLiteral("is a folder");
-    QTest::newRow("zero bytes") << "bytes" << QByteArray() << QStringLiteral("the file is empty");
+    const QString cutShort = QStringLiteral("файл обрезан: в нём меньше данных, чем нужно картинке");
+    QTest::newRow("missing") << "missing" << QByteArray() << platform::systemReason(ENOENT);
+    QTest::newRow("folder") << "folder" << QByteArray() << platform::systemReason(EISDIR);
+    QTest::newRow("zero bytes") << "bytes" << QByteArray() << QStringLiteral("файл пуст");
     QTest::newRow("cut short") << "bytes" << bitmap.left(bitmap.size() / 2) << cutShort;
     QTest::newRow("PNG named .bmp") << "bytes" << encoded(halves(64, 64), "PNG")
-                                    << QStringLiteral("not a valid bitmap");
+                                    << QStringLiteral("это не картинка BMP или она повреждена");
     QTest::newRow("BM then noise") << "bytes"
-                                   << "BM" + QByteArray(200, '\x7f') << QStringLiteral("not a valid bitmap");
+                                   << "BM" + QByteArray(200, '\x7f')
+                                   << QStringLiteral("это не картинка BMP или она повреждена");
     QTest::newRow("100000 x 100000") << "bytes" << claimingSize(100000, 100000)
-                                     << QStringLiteral("picture too large (100000 × 100000)");
+                                     << QStringLiteral("картинка слишком велика (100000 × 100000)");
     QTest::newRow("10000 x 10000") << "bytes" << claimingSize(10000, 10000)
-                                   << QStringLiteral("picture too large (10000 × 10000)");
+                                   << QStringLiteral("картинка слишком велика (10000 × 10000)");
 
     // Run-length data makes at most 255 pixels of every two bytes: a short file cannot hold a
     // large picture, whatever its header declares.
@@ -214,17 +218,19 @@ void BitmapReaderTest::refusesWhatThePicturesHeldLeaveNoRoomFor()
     platform::LoadedPicture first = platform::loadBitmap(path);
     platform::LoadedPicture second = platform::loadBitmap(path);
     platform::LoadedPicture third = platform::loadBitmap(path);
-    QCOMPARE(errorOf([&] { platform::loadBitmap(path); }),
-             QStringLiteral("Cannot load picture \"%1\": picture too large for the memory left (300 × 200)")
-                 .arg(platform::nativePath(path)));
+    QCOMPARE(
+        errorOf([&] { platform::loadBitmap(path); }),
+        QStringLiteral("Cannot load picture \"%1\": картинке (300 × 200) не хватает памяти, оставшейся для картинок")
+            .arg(platform::nativePath(path)));
 
     second = platform::LoadedPicture();
     QCOMPARE(rgb32(platform::loadBitmap(path).pixmap.toImage()), rgb32(wide));
     // An 8-bit picture needs its decoded copy besides the shown one while it is read.
     const QImage palette = gradient(300, 200, QImage::Format_Indexed8);
     const QString eightBit = write(QStringLiteral("msgbg.bmp"), encoded(palette, "BMP"));
-    QVERIFY(
-        errorOf([&] { platform::loadBitmap(eightBit); }).endsWith(QStringLiteral("for the memory left (300 × 200)")));
+    QVERIFY(errorOf([&] {
+                platform::loadBitmap(eightBit);
+            }).endsWith(QStringLiteral("(300 × 200) не хватает памяти, оставшейся для картинок")));
     first = platform::LoadedPicture();
     QCOMPARE(rgb32(platform::loadBitmap(eightBit).pixmap.toImage()), rgb32(palette));
 }

@@ -147,8 +147,10 @@ void ImageBoxTest::pictureBeyondTheMemoryLeftWaitsForAnotherToGo()
     const QImage before = halves(20, 10);
     second.setPicture(QPixmap::fromImage(before));
     first.loadFromFile(file);
-    QCOMPARE(errorOf([&] { second.loadFromFile(file); }),
-             QStringLiteral("Cannot load picture \"%1\": picture too large for the memory left (200 × 100)").arg(file));
+    QCOMPARE(
+        errorOf([&] { second.loadFromFile(file); }),
+        QStringLiteral("Cannot load picture \"%1\": картинке (200 × 100) не хватает памяти, оставшейся для картинок")
+            .arg(file));
     QCOMPARE(second.picture().toImage().convertToFormat(QImage::Format_RGB888), before);
 
     first.loadFromFile(other);

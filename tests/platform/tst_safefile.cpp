@@ -3,6 +3,7 @@
 
 #include "platform/FileWrites.h"
 #include "platform/SafeFile.h"
+#include "platform/SystemReason.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/ReadOnlyMount.h"
@@ -26,7 +27,7 @@ namespace {
 
 QString reasonFor(int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
+    return platform::systemReason(error);
 }
 
 ino_t inodeOf(const QString &path)
@@ -377,23 +378,24 @@ void TestSafeFile::readsAFileWhole()
 void TestSafeFile::refusesToRead_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("error");
-    QTest::newRow("missing") << QStringLiteral("missing") << ENOENT;
-    QTest::newRow("folder") << QStringLiteral("folder") << EISDIR;
-    QTest::newRow("pipe, without waiting for a writer") << QStringLiteral("pipe") << EINVAL;
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QStringLiteral("missing") << reasonFor(ENOENT);
+    QTest::newRow("folder") << QStringLiteral("folder") << reasonFor(EISDIR);
+    QTest::newRow("pipe, without waiting for a writer")
+        << QStringLiteral("pipe") << QStringLiteral("это не обычный файл, а устройство или канал");
 }
 
 void TestSafeFile::refusesToRead()
 {
     QFETCH(QString, name);
-    QFETCH(int, error);
+    QFETCH(QString, reason);
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
     QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("pipe"))).constData(), 0600) == 0);
 
     QByteArray bytes("stale");
-    QString reason;
-    QVERIFY(!platform::readFileContents(path(name), &bytes, &reason));
-    QCOMPARE(reason, reasonFor(error));
+    QString given;
+    QVERIFY(!platform::readFileContents(path(name), &bytes, &given));
+    QCOMPARE(given, reason);
     QCOMPARE(bytes, QByteArray());
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/SystemReason.h"
 #include "platform/TextCodec.h"
 #include "platform/TextList.h"
 #include "tests/support/FileChecks.h"
@@ -119,7 +120,7 @@ void TestTextList::loadErrorNamesTheFile()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Aurora.VX")));
     writeFile(path(QStringLiteral("plain")), "x");
     const QString expected
-        = QStringLiteral("Cannot open file \"%1\". %2").arg(path(name), QString::fromLocal8Bit(std::strerror(error)));
+        = QStringLiteral("Cannot open file \"%1\". %2").arg(path(name), platform::systemReason(error));
     QCOMPARE(errorOf([&] { platform::loadTextLines(path(name)); }), expected);
 }
 
@@ -139,7 +140,7 @@ void TestTextList::saveErrorNamesTheFile()
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Skins2")));
     writeFile(path(QStringLiteral("plain")), "x");
     const QString expected
-        = QStringLiteral("Cannot create file \"%1\". %2").arg(path(name), QString::fromLocal8Bit(std::strerror(error)));
+        = QStringLiteral("Cannot create file \"%1\". %2").arg(path(name), platform::systemReason(error));
     QCOMPARE(errorOf([&] { platform::saveTextLines(path(name), {QStringLiteral("Aurora")}); }), expected);
     QCOMPARE(contentsOf(path(QStringLiteral("plain"))), QByteArray("x"));
 }
@@ -161,8 +162,7 @@ void TestTextList::windowsPathsReachTheNativeFile()
     QCOMPARE(lines, QStringList{QStringLiteral("Aurora")});
     QCOMPARE(contentsOf(driveC + QStringLiteral("/QIP/Skins/current.cfg")), QByteArray("Aurora\r\n"));
     QCOMPARE(error,
-             QStringLiteral("Cannot open file \"%1/QIP/missing.txt\". %2")
-                 .arg(driveC, QString::fromLocal8Bit(std::strerror(ENOENT))));
+             QStringLiteral("Cannot open file \"%1/QIP/missing.txt\". %2").arg(driveC, platform::systemReason(ENOENT)));
 }
 
 void TestTextList::loadsAHugeFile()

@@ -5,11 +5,16 @@
 #include "tests/skins/ArchiveFixtures.h"
 #include "tests/support/SkinsFixture.h"
 
+#include "platform/SystemReason.h"
 #include "settings/SettingsKey.h"
+#include "tests/support/ReadOnlyMount.h"
 
 #include <QMenu>
 #include <QMimeData>
 #include <QStringEncoder>
+#include <QtEndian>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using namespace skinsFixture;
@@ -17,6 +22,18 @@ using namespace archiveFixtures;
 using Box = ScriptedDialogs::Box;
 
 namespace {
+
+// Marks every entry of a zip as packed by `method`, in its local and its central header.
+void setZipMethod(const QString &path, quint16 method)
+{
+    QByteArray bytes = contentsOf(path);
+    const std::pair<QByteArray, int> headers[] = {{QByteArray("PK\x03\x04"), 8}, {QByteArray("PK\x01\x02"), 10}};
+    for (const auto &[signature, offset] : headers) {
+        for (qsizetype at = bytes.indexOf(signature); at >= 0; at = bytes.indexOf(signature, at + 4))
+            qToLittleEndian(method, bytes.data() + at + offset);
+    }
+    writeFile(path, bytes);
+}
 
 const QString AddEntry = QStringLiteral("Добавить скин из архива…");
 const QString NoRoot = QStringLiteral("Сначала укажите корневой каталог QIP'а кнопкой «Задать»: "
@@ -84,6 +101,8 @@ private slots:
     void drop_data();
     void drop();
     void damagedArchiveAddsNothing();
+    void failureSaysWhyInRussian_data();
+    void failureSaysWhyInRussian();
     void cancelledDialogAddsNothing();
     void noRoot_data();
     void noRoot();
@@ -307,6 +326,56 @@ void AddSkinTest::damagedArchiveAddsNothing()
     QVERIFY2(errors.first().startsWith(u"Архив «cut.zip» повреждён или записан не до конца. Скин не добавлен."_qs),
              qPrintable(errors.first()));
     QCOMPARE(namesIn(staging()), (QStringList{"Aurora.VX", "Broken.VX", "Ember.VX", "Lagoon.VX"}));
+}
+
+void AddSkinTest::failureSaysWhyInRussian_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // how the message starts
+    QTest::addColumn<int>("error"); // the system's reason behind it, whose English must not show; 0 for none
+
+    QTest::newRow("no such archive") << u"missing"_qs
+                                     << u"Не удалось прочитать архив «gone.zip»: "_qs + platform::systemReason(ENOENT)
+                                     << ENOENT;
+    // What Windows' own zip folders write for large files, and the reader cannot unpack.
+    QTest::newRow("packed with Deflate64")
+        << u"deflate64"_qs << u"Архив «wide.zip» сжат способом, которого Lumeno не знает"_qs << 0;
+    QTest::newRow("staging folder read-only") << u"read-only"_qs << u"Не удалось"_qs << EROFS;
+}
+
+// A failed addition says why in the user's language: the system's reasons and the archive
+// reader's are worded in Russian, and nothing is added.
+void AddSkinTest::failureSaysWhyInRussian()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(int, error);
+    QString path = archive(u"wide.zip"_qs, {file("Wide/desc.txt", "wide"), file("Wide/clbg.bmp", "bmp")});
+    if (kind == u"missing"_qs)
+        path = QFileInfo(path).path() + u"/gone.zip"_qs;
+    if (kind == u"deflate64"_qs)
+        setZipMethod(path, 9);
+    std::unique_ptr<ReadOnlyMount> readOnly;
+    if (kind == u"read-only"_qs) {
+        writeFile(staging() + u"/note.txt"_qs, "note");
+        const QString outside = writeFile(m_env->root() + u"/note.txt"_qs, "note");
+        readOnly = std::make_unique<ReadOnlyMount>(staging(), u"note.txt"_qs, outside);
+        if (!readOnly->mounted())
+            QSKIP("no right to mount a read-only folder here");
+    }
+    const QStringList before = namesIn(staging());
+    startProgram(*m_env);
+    m_env->dialogs().answerFile(path);
+    pressCtrlO();
+
+    const QStringList errors = m_env->dialogs().texts(Box::Exception);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().startsWith(message), qPrintable(errors.first()));
+    if (error != 0) {
+        QVERIFY2(errors.first().contains(platform::systemReason(error)), qPrintable(errors.first()));
+        QVERIFY2(!errors.first().contains(QString::fromLocal8Bit(std::strerror(error))), qPrintable(errors.first()));
+    }
+    QCOMPARE(namesIn(staging()), before);
 }
 
 void AddSkinTest::cancelledDialogAddsNothing()

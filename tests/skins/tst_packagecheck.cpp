@@ -137,9 +137,14 @@ void PackageCheckTest::report_data()
     QTest::newRow("a picture that is no bitmap")
         << "Text.VX"
         << (QStringList(NinePictures) << QStringLiteral("desc.txt=d") << QStringLiteral("msgbg.bmp=just text"))
-        << QStringList{QStringLiteral("…  msgbg.bmp — есть, но предпросмотр не может её показать: ")}
-        << QStringList{QStringLiteral("  msgbg.bmp — есть, картинка")}
+        << QStringList{QStringLiteral("…  msgbg.bmp — есть, но предпросмотр не может её показать: "),
+                       QStringLiteral("…: это не картинка BMP или она повреждена")}
+        << QStringList{QStringLiteral("  msgbg.bmp — есть, картинка"), QStringLiteral("valid")}
         << Remarks + QStringLiteral("картинок предпросмотра нет или они не читаются: 1.");
+    QTest::newRow("a description of 2 MiB")
+        << "Long.VX" << (QStringList(NinePictures) << QStringLiteral("desc.txt=") + QString(2 * 1024 * 1024, u'x'))
+        << QStringList{QStringLiteral("…(2,0 МБ); при выборе скина будет показан только первый 1 МБ.")}
+        << QStringList{QStringLiteral("не читается")} << Ready;
     QTest::newRow("sizes against fixed controls")
         << "Sizes.VX"
         << (QStringList(NinePictures) << QStringLiteral("desc.txt=d") << QStringLiteral("fadehlpt.bmp=200x10")

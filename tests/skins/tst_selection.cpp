@@ -3,6 +3,7 @@
 
 #include "tests/support/SkinsFixture.h"
 
+#include "platform/SystemReason.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
 #include "tests/support/WindowSuite.h"
@@ -12,12 +13,16 @@
 #include <QTextBlock>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace skinsFixture;
 using Box = ScriptedDialogs::Box;
 
 namespace {
+
+constexpr int MiB = 1024 * 1024;
 
 QString refusal(const QString &name)
 {
@@ -92,6 +97,10 @@ private slots:
     void refusedNamesReadNothing();
     void hugeOrBinaryDescription_data();
     void hugeOrBinaryDescription();
+    void descriptionTooLargeIsCut_data();
+    void descriptionTooLargeIsCut();
+    void unreadableDescriptionSaysWhy_data();
+    void unreadableDescriptionSaysWhy();
     void keyboardAndWheelAfterFilling_data();
     void keyboardAndWheelAfterFilling();
 
@@ -276,21 +285,20 @@ void SelectionTest::hugeOrBinaryDescription_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("lines"); // lines the description shows
 
-    QByteArray text;
+    // Up to a mebibyte is shown whole.
     const QByteArray line
         = QStringEncoder("windows-1251").encode(QStringLiteral("Строка описания скина, длинная и однообразная.\r\n"));
-    text.reserve(100 * 1024 * 1024 + line.size());
-    while (text.size() < 100 * 1024 * 1024)
-        text += line;
-    QTest::newRow("100 MB of text") << text << lineCount(text);
+    QByteArray text = line.repeated(MiB / line.size());
+    text += QByteArray(MiB - text.size() - 2, 'x') + "\r\n";
+    QTest::newRow("1 MiB of text") << text << lineCount(text);
 
-    QByteArray binary(4 * 1024 * 1024, Qt::Uninitialized);
+    QByteArray binary(MiB, Qt::Uninitialized);
     QRandomGenerator random(20261213);
     random.fillRange(reinterpret_cast<quint32 *>(binary.data()), binary.size() / 4);
-    QTest::newRow("4 MB of binary bytes") << binary << lineCount(binary);
+    QTest::newRow("1 MiB of binary bytes") << binary << lineCount(binary);
 
-    // One line of 20 MB is shown in pieces of 4096 characters rather than laid out whole.
-    QTest::newRow("one line of 20 MB") << QByteArray(20 * 1000 * 1000, 'x') << (20 * 1000 * 1000 + 4095) / 4096;
+    // A line of a mebibyte is shown in pieces of 4096 characters rather than laid out whole.
+    QTest::newRow("one line of 1 MiB") << QByteArray(MiB, 'x') << MiB / 4096;
 }
 
 void SelectionTest::hugeOrBinaryDescription()
@@ -313,6 +321,87 @@ void SelectionTest::hugeOrBinaryDescription()
     pick(QStringLiteral("Aurora.VX"));
     QCOMPARE(Form2->Memo1->toPlainText(),
              descriptionOf(packageOf(m_root, QStringLiteral("Aurora.VX")) + QStringLiteral("/desc.txt")));
+}
+
+void SelectionTest::descriptionTooLargeIsCut_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("size"); // the file's size as the closing line gives it
+
+    const QByteArray line
+        = QStringEncoder("windows-1251").encode(QStringLiteral("Строка описания скина, длинная и однообразная.\r\n"));
+    QByteArray text = line.repeated(MiB / line.size());
+    text += QByteArray(MiB - text.size(), 'x') + "\r\n";
+    QTest::newRow("one byte over a mebibyte, the last line cut") << text.left(MiB + 1) << QStringLiteral("1 МБ");
+    QTest::newRow("20 MiB of text lines") << line.repeated(20 * MiB / line.size() + 1) << QStringLiteral("20 МБ");
+    QTest::newRow("one line of 16 MiB of «Ж»")
+        << QByteArray(QStringEncoder("windows-1251").encode(QString(16 * MiB, QChar(0x416))))
+        << QStringLiteral("16 МБ");
+    QTest::newRow("2.5 MiB of CR-ended lines")
+        << QByteArray("one line.\r").repeated(MiB / 4) << QStringLiteral("2,5 МБ");
+}
+
+// A description far longer than a description ever is: the memo shows its start in whole lines,
+// then one line saying the file was cut and how large it is, and holds no more than that.
+void SelectionTest::descriptionTooLargeIsCut()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, size);
+    writeFile(packageOf(m_root, QStringLiteral("Big.VX")) + QStringLiteral("/desc.txt"), bytes);
+    startWithDemoRoot(false, true);
+
+    pick(QStringLiteral("Big.VX"));
+
+    QCOMPARE(m_env->dialogs().texts(), QStringList());
+    QCOMPARE(m_env->setting(SettingsValue::SkinName), QStringLiteral("Big.VX"));
+    QCOMPARE(Form2->Label21->text(), QStringLiteral("Help/2"));
+    QVERIFY(Form2->Button2->isEnabled());
+    QVERIFY(Form2->Button3->isEnabled());
+
+    QString shown = Form2->Memo1->document()->toRawText();
+    shown.replace(QChar::LineSeparator, QLatin1Char('\n')).replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    const QString closing = shown.section(QLatin1Char('\n'), -1);
+    QCOMPARE(closing, QStringLiteral("… (файл описания обрезан: показан первый 1 МБ из ") + size + QLatin1Char(')'));
+    shown.chop(closing.size() + 1);
+
+    // The start of the file, line for line; the last line whole unless the file is one long line
+    // (shown, as always, in pieces of 4096 characters).
+    QString file = QStringDecoder("windows-1251").decode(bytes);
+    file.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const bool oneLine = !file.contains(QLatin1Char('\n'));
+    if (oneLine)
+        shown.remove(QLatin1Char('\n'));
+    QVERIFY(file.startsWith(oneLine ? shown : shown + QLatin1Char('\n')));
+    // Nearly the whole mebibyte (CR LF shows as one break), and no more.
+    QVERIFY2(shown.size() <= MiB && shown.size() > MiB - MiB / 20, qPrintable(QString::number(shown.size())));
+    QVERIFY(!Form2->grab().isNull());
+}
+
+void SelectionTest::unreadableDescriptionSaysWhy_data()
+{
+    QTest::addColumn<QString>("kind"); // what stands at desc.txt's name
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a folder") << "folder" << platform::systemReason(EISDIR);
+    QTest::newRow("a pipe") << "pipe" << QStringLiteral("это не обычный файл, а устройство или канал");
+}
+
+// The box names the file, as the program always did, and says why in the user's language.
+void SelectionTest::unreadableDescriptionSaysWhy()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString description = packageOf(m_root, QStringLiteral("Odd.VX")) + QStringLiteral("/desc.txt");
+    QVERIFY(QDir().mkpath(kind == QLatin1String("folder") ? description : QFileInfo(description).path()));
+    if (kind == QLatin1String("pipe"))
+        QVERIFY(::mkfifo(QFile::encodeName(description).constData(), 0600) == 0);
+    startWithDemoRoot(false, false);
+
+    pick(QStringLiteral("Odd.VX"));
+
+    QCOMPARE(m_env->dialogs().texts(Box::Exception),
+             QStringList{QStringLiteral("Cannot open file \"%1\". %2").arg(description, reason)});
+    QCOMPARE(Form2->Memo1->toPlainText(), QString());
 }
 
 void SelectionTest::keyboardAndWheelAfterFilling_data()
