@@ -3,6 +3,7 @@
 #include "platform/TextCodec.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <array>
 
 namespace archiveNames {
@@ -152,6 +153,15 @@ QString correctLegacyName(const QString &name)
     if (!encodeDos(name, bytes))
         return name; // holds characters CP866 lacks: the archive gave real Unicode
     return decodeLegacyName(bytes);
+}
+
+QString decodeEntryName(QByteArrayView bytes)
+{
+    auto toUtf16 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = toUtf16(bytes);
+    if (toUtf16.hasError())
+        return decodeLegacyName(bytes);
+    return correctLegacyName(text);
 }
 
 EntryPath safeEntryPath(const QString &name)

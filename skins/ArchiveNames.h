@@ -28,6 +28,11 @@ QString decodeLegacyName(QByteArrayView bytes);
 // is CP866-readable nonsense whose bytes read as Windows-1251 words; then those words.
 QString correctLegacyName(const QString &name);
 
+// An entry's name as the archive reader gives it: UTF-8 text (names with a Unicode mark, and
+// zip and rar names the reader took from CP866), checked by correctLegacyName; bytes that are not
+// UTF-8 (tar and cpio store names as they were) by decodeLegacyName.
+QString decodeEntryName(QByteArrayView bytes);
+
 // An entry's path inside the package folder: the components to create, or why it cannot be
 // placed. Backslashes count as separators, a drive letter and leading separators are dropped
 // (the path is taken from the package folder), "." and empty components are dropped; a ".."

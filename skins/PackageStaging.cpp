@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QStringDecoder>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -99,14 +98,9 @@ public:
 
     void skip(const QString &name, const QString &reason) { m_skipped << name + QStringLiteral(" — ") + reason; }
 
-    // An entry refused for its path shares no top folder with the others.
-    void refuse(const QString &name, const QString &reason)
-    {
-        skip(name, reason);
-        m_oneTop = false;
-    }
-
-    // Notes where an entry lies, for the choice of the package's name.
+    // Notes where an unpacked entry lies, for the package's name and shape. Only what landed
+    // counts: a skipped entry is not in the package, so it must not move the package's files
+    // a level down or take its name.
     void noteTop(const QStringList &parts, bool isFolder)
     {
         if (parts.size() == 1 && !isFolder)
@@ -117,10 +111,13 @@ public:
             m_oneTop = false;
     }
 
-    void makeFolder(const QString &name, const QStringList &parts)
+    // Creates a folder entry; false, and the entry listed as skipped, when it cannot be made.
+    bool makeFolder(const QString &name, const QStringList &parts)
     {
-        if (!ensureFolder(parts, parts.size()))
-            skip(name, QStringLiteral("не удалось создать папку"));
+        if (ensureFolder(parts, parts.size()))
+            return true;
+        skip(name, QStringLiteral("не удалось создать папку"));
+        return false;
     }
 
     // Opens a new file at `parts`; -1 and the entry listed as skipped when it cannot be made
@@ -250,14 +247,7 @@ struct ArchiveCloser
 QString entryName(archive_entry *entry)
 {
     const char *raw = archive_entry_pathname(entry);
-    if (!raw)
-        return QString();
-    const QByteArray bytes(raw);
-    auto toUtf16 = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = toUtf16(bytes);
-    if (toUtf16.hasError())
-        return archiveNames::decodeLegacyName(bytes); // raw bytes without a mark (tar, cpio)
-    return archiveNames::correctLegacyName(text);
+    return raw ? archiveNames::decodeEntryName(raw) : QString();
 }
 
 // The archive's name without its archive extensions ("Blue.tar.gz" gives "Blue").
@@ -354,24 +344,25 @@ void unpackEntry(archive *a, archive_entry *entry, const QString &source, Packag
     const QString name = entryName(entry);
     const archiveNames::EntryPath path = archiveNames::safeEntryPath(name);
     if (!path.refusal.isEmpty()) {
-        writer.refuse(name, path.refusal);
+        writer.skip(name, path.refusal);
         return;
     }
     const mode_t type = archive_entry_filetype(entry);
-    const bool isFolder = type == AE_IFDIR;
-    writer.noteTop(path.parts, isFolder);
     if (archive_entry_hardlink(entry))
         writer.skip(name, QStringLiteral("жёсткая ссылка"));
     else if (type == AE_IFLNK)
         writer.skip(name, QStringLiteral("ссылка"));
-    else if (isFolder)
-        writer.makeFolder(name, path.parts);
-    else if (type != AE_IFREG)
+    else if (type == AE_IFDIR) {
+        if (writer.makeFolder(name, path.parts))
+            writer.noteTop(path.parts, true);
+    } else if (type != AE_IFREG)
         writer.skip(name, QStringLiteral("особый файл (устройство или канал)"));
     else if (archive_entry_is_encrypted(entry))
         writer.skip(name, QStringLiteral("зашифрован"));
     else {
         const int fd = writer.openFile(name, path.parts);
+        if (fd >= 0)
+            writer.noteTop(path.parts, false);
         struct Closer
         {
             int fd;

@@ -21,6 +21,7 @@ struct Entry
     QByteArray data = "data";
     Kind kind = File;
     QByteArray target = {}; // links only
+    bool encrypted = false; // rar 4 only: the file marked as encrypted (its data stays as given)
 };
 
 inline Entry file(QByteArray name, QByteArray data = "data")
@@ -42,6 +43,10 @@ inline Entry hardLink(QByteArray name, QByteArray target)
 inline Entry pipe(QByteArray name)
 {
     return {std::move(name), {}, Entry::Fifo};
+}
+inline Entry encryptedFile(QByteArray name, QByteArray data = "data")
+{
+    return {std::move(name), std::move(data), Entry::File, {}, true};
 }
 
 struct Archive
@@ -88,7 +93,7 @@ inline bool writeRar4(const QString &path, const QList<Entry> &entries)
         const QByteArray data = isFolder ? QByteArray() : e.data;
         QByteArray head;
         head.append(char(0x74));
-        le(head, 0x8000 | (isFolder ? 0x00E0 : 0), 2);
+        le(head, 0x8000 | (isFolder ? 0x00E0 : 0) | (e.encrypted ? 0x0004 : 0), 2);
         le(head, 32 + e.name.size(), 2);
         le(head, data.size(), 4); // packed
         le(head, data.size(), 4); // unpacked

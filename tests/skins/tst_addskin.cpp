@@ -96,6 +96,7 @@ private slots:
     void contextMenu_data();
     void contextMenu();
     void addsFromArchive();
+    void skippedEntryLeavesThePackage();
     void sameName_data();
     void sameName();
     void drop_data();
@@ -214,6 +215,27 @@ void AddSkinTest::addsFromArchive()
     QCOMPARE(Form2->Memo1->toPlainText(), u"Морозный скин\nвторая строка"_qs);
     QVERIFY(Form2->Button2->isEnabled());
     QVERIFY(Form2->Button3->isEnabled());
+}
+
+// The hostile entry is skipped and listed; the package is still the archive's one top folder,
+// chosen with its description.
+void AddSkinTest::skippedEntryLeavesThePackage()
+{
+    const QString path = archive(u"Delta skin.zip"_qs,
+                                 {file("Delta/desc.txt", ansi(u"Скин Дельта"_qs)), file("Delta/clbg.bmp", "BM.."),
+                                  file("Delta/../../../evil.txt")});
+    startProgram(*m_env);
+    m_env->dialogs().answerFile(path);
+    pressCtrlO();
+
+    QCOMPARE(m_env->dialogs().texts(Box::Exception), QStringList{});
+    QCOMPARE(m_env->dialogs().texts(Box::Message),
+             QStringList{added(u"Delta.VX"_qs, u"Delta skin.zip"_qs)
+                         + u"\n\nНе добавлено (1):\nDelta/../../../evil.txt — путь ведёт за пределы папки скина"_qs});
+    QCOMPARE(namesIn(packageOf(m_root, u"Delta.VX"_qs)), (QStringList{"clbg.bmp", "desc.txt"}));
+    QCOMPARE(Form2->ComboBox1->currentText(), u"Delta.VX"_qs);
+    QCOMPARE(Form2->Memo1->toPlainText(), u"Скин Дельта"_qs);
+    QVERIFY(!QFile::exists(skinsOf(m_root) + u"/evil.txt"_qs));
 }
 
 void AddSkinTest::sameName_data()

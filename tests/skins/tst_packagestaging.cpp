@@ -143,7 +143,7 @@ private slots:
                                             nullptr,
                                             {file("../outside.txt"), file("Blue/../../outside2.txt"),
                                              file("Blue/ok.bmp")}}
-                                 << u"Evil.VX"_qs << QStringList{"Blue/", "Blue/ok.bmp"}
+                                 << u"Blue.VX"_qs << QStringList{"ok.bmp"}
                                  << QStringList{u"../outside.txt — путь ведёт за пределы папки скина"_qs,
                                                 u"Blue/../../outside2.txt — путь ведёт за пределы папки скина"_qs};
         QTest::newRow("absolute paths are taken from the package")
@@ -155,7 +155,7 @@ private slots:
                        "none",
                        nullptr,
                        {file("C:\\Blue\\a.bmp"), file("Blue\\Smilies\\s.gif"), file("Blue\\..\\..\\x")}}
-            << u"Win.VX"_qs << QStringList{"Blue/", "Blue/Smilies/", "Blue/Smilies/s.gif", "Blue/a.bmp"}
+            << u"Blue.VX"_qs << QStringList{"Smilies/", "Smilies/s.gif", "a.bmp"}
             << QStringList{u"Blue/../../x — путь ведёт за пределы папки скина"_qs};
         QTest::newRow("links and special files")
             << u"Links.tar"_qs
@@ -216,6 +216,59 @@ private slots:
         QCOMPARE(placePackage(staged, m_staging, package), package);
         QCOMPARE(entriesOf(m_staging), QStringList{package});
         QCOMPARE(pathsUnder(m_staging + QLatin1Char('/') + package), tree);
+    }
+
+    // Only the entries that land decide the package's name and shape: a skipped entry beside or
+    // inside the one top folder leaves that folder the package, with its desc.txt at the top.
+    void skippedEntriesDecideNothing_data()
+    {
+        QTest::addColumn<QString>("archiveName");
+        QTest::addColumn<Archive>("archive");
+        QTest::addColumn<QStringList>("skipped");
+
+        const QList<Entry> delta = {file("Delta/desc.txt", "Дельта"), file("Delta/clbg.bmp", "BM")};
+        const auto with
+            = [&](const QList<Entry> &more, bool first = false) { return first ? more + delta : delta + more; };
+        const QString outside = u" — путь ведёт за пределы папки скина"_qs;
+        QTest::newRow("a hostile entry inside the top folder")
+            << u"Delta skin.zip"_qs << Archive{"zip", "none", nullptr, with({file("Delta/../../../evil.txt")})}
+            << QStringList{u"Delta/../../../evil.txt"_qs + outside};
+        QTest::newRow("hostile entries at the top level, first")
+            << u"Delta skin.zip"_qs
+            << Archive{"zip", "none", nullptr, with({file("../evil.txt"), file("..\\evil2.txt"), file("...")}, true)}
+            << QStringList{u"../evil.txt"_qs + outside, u"../evil2.txt"_qs + outside, u"... — имя из одних точек"_qs};
+        QTest::newRow("an entry without a name")
+            << u"Delta skin.zip"_qs << Archive{"zip", "none", nullptr, with({file("./"), folder("/")})}
+            << QStringList{u"./ — пустое имя"_qs, u"/ — пустое имя"_qs};
+        QTest::newRow("links and a pipe beside the top folder")
+            << u"Delta skin.tar"_qs
+            << Archive{"pax", "none", nullptr,
+                       with({softLink("passwd", "/etc/passwd"), hardLink("hard", "Delta/desc.txt"), pipe("pipe")})}
+            << QStringList{u"passwd — ссылка"_qs, u"hard — жёсткая ссылка"_qs,
+                           u"pipe — особый файл (устройство или канал)"_qs};
+        QTest::newRow("every entry of a second top folder skipped")
+            << u"Delta skin.tar.gz"_qs
+            << Archive{"pax", "gzip", nullptr,
+                       with({softLink("Extra/up", "../.."), pipe("Extra/pipe"), file("Extra/../../x")}, true)}
+            << QStringList{u"Extra/up — ссылка"_qs, u"Extra/pipe — особый файл (устройство или канал)"_qs,
+                           u"Extra/../../x"_qs + outside};
+        QTest::newRow("an encrypted file in a second top folder")
+            << u"Delta skin.rar"_qs << Archive{"rar4", "none", nullptr, with({encryptedFile("Extra/secret.bmp")})}
+            << QStringList{u"Extra/secret.bmp — зашифрован"_qs};
+    }
+    void skippedEntriesDecideNothing()
+    {
+        QFETCH(QString, archiveName);
+        QFETCH(Archive, archive);
+        QFETCH(QStringList, skipped);
+
+        const StagedPackage staged = unpackArchive(write(archiveName, archive), m_staging);
+        QCOMPARE(staged.packageName, u"Delta.VX"_qs);
+        QCOMPARE(pathsUnder(staged.contentFolder), (QStringList{"clbg.bmp", "desc.txt"}));
+        QCOMPARE(contentsOf(staged.contentFolder + u"/desc.txt"_qs), QByteArray("Дельта"));
+        QCOMPARE(staged.skipped, skipped);
+        QCOMPARE(placePackage(staged, m_staging, staged.packageName), u"Delta.VX"_qs);
+        QCOMPARE(entriesOf(m_staging), QStringList{u"Delta.VX"_qs});
     }
 
     void contentsArrive()
