@@ -12,8 +12,9 @@ namespace platform {
 // A group carrying the dynamic string property "mockup" pictures another program's window: each
 // button or bar in it that takes no focus is read as an image of that control, described by
 // the property's text, with no action. Mark the string not translated: the property is then
-// set as the group is made, before the controls in it ask for their interface. Plain frames (panels, bevels, lines) are read as panes
-// and separators, not with Qt's border role, which screen readers take for a window.
+// set as the group is made, before the controls in it ask for their interface. Plain frames
+// (panels, bevels, lines) are read as panes and separators, not with Qt's border role, which
+// screen readers take for a window.
 // Install once, before the first window is made.
 void installAccessibility();
 
