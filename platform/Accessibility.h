@@ -9,6 +9,12 @@ namespace platform {
 // its accessible name, and one marked decorative (the "decorative" property, set in Designer
 // as a dynamic bool property) as filler with no name, which screen readers pass over. A
 // picture the keyboard can reach offers its right-click action as the "show menu" action.
+// A group carrying the dynamic string property "mockup" pictures another program's window: each
+// button or bar in it that takes no focus is read as an image of that control, described by
+// the property's text, with no action. Mark the string not translated: the property is then
+// set as the group is made, before the controls in it ask for their interface. Plain frames
+// (panels, bevels, lines) are read as panes and separators, not with Qt's border role, which
+// screen readers take for a window.
 // Install once, before the first window is made.
 void installAccessibility();
 

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Lumeno needs to build, run and test, when any is missing.
-# Usage: scripts/deps.sh [run|test|package|package-test|fresh-root|fuzz|atspi]
+# Usage: scripts/deps.sh [run|test|package|package-test|fresh-root|fuzz|atspi|orca]
 #   run: build and run the program; test: also Xvfb and tools; package: build the Debian package
 #   (package-test: also what tries it in a fresh Debian root; fresh-root: only what makes such a
-#   root, for scripts/test-fresh-root.sh); fuzz: also clang and its fuzzer
-#   runtime; atspi: also what scripts/atspi_check.sh needs to read the windows as a screen reader
+#   root, for scripts/test-fresh-root.sh); fuzz: also clang and its fuzzer runtime; atspi: also
+#   what scripts/atspi_check.sh needs to read the windows as a screen reader; orca: also the
+#   screen reader and window manager scripts/orca_check.sh listens with
 set -euo pipefail
 
 build=(cmake ninja-build pkgconf g++ qt6-base-dev qt6-base-dev-tools libcanberra-dev fp-utils libxcb1-dev libarchive-dev)
@@ -21,6 +22,8 @@ testing=(xvfb xauth x11-utils pulseaudio pulseaudio-utils libarchive-tools xdoto
 packaging=(dpkg-dev file lintian)
 fuzzing=(clang libclang-rt-14-dev)
 screen_reader=(at-spi2-core python3-pyatspi dbus)
+# Orca needs a window manager to tell it which window is active.
+listening=(orca openbox xvfb)
 
 packages=("${build[@]}" "${runtime[@]}")
 case "${1:-run}" in
@@ -30,6 +33,7 @@ case "${1:-run}" in
   fresh-root) packages=(debootstrap) ;;
   fuzz) packages+=("${fuzzing[@]}") ;;
   atspi) packages+=("${testing[@]}" "${screen_reader[@]}") ;;
+  orca) packages+=("${testing[@]}" "${screen_reader[@]}" "${listening[@]}") ;;
   *) packages+=("${help_viewer[@]}") ;;
 esac
 

@@ -10,6 +10,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/WindowSuite.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -72,6 +73,35 @@ void walk(QAccessibleInterface *node, QStringList &problems, int &named)
         walk(node->child(i), problems, named);
 }
 
+// Roles a screen reader takes for a window of its own (AT-SPI's window, dialog and frame): it
+// reads the focus only inside the active one.
+bool readAsWindow(QAccessible::Role role)
+{
+    return role == QAccessible::Window || role == QAccessible::Dialog || role == QAccessible::Border;
+}
+
+// Roles of controls a user operates.
+bool operable(QAccessible::Role role)
+{
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::EditableText:
+    case QAccessible::SpinBox:
+    case QAccessible::Slider:
+    case QAccessible::ScrollBar:
+    case QAccessible::PageTab:
+    case QAccessible::Link:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QStringList focusNames()
 {
     const QWidget *focus = QApplication::focusWidget();
@@ -90,6 +120,9 @@ private slots:
     void everyControlHasAName_data();
     void everyControlHasAName();
     void picturesAreNamedOrDecorative();
+    void onlyWindowsReadAsWindows();
+    void previewMockupsArePictures_data();
+    void previewMockupsArePictures();
     void tabWalksThePage_data();
     void tabWalksThePage();
     void contextKeyReloadsAPicture();
@@ -162,6 +195,87 @@ void AccessibilityTest::picturesAreNamedOrDecorative()
     for (QWidget *picture : {static_cast<QWidget *>(Form2->Image1), static_cast<QWidget *>(Form2->Image9),
                              static_cast<QWidget *>(Form2->Image7), static_cast<QWidget *>(Form4->ProgramIcon)})
         QCOMPARE(role(picture), QAccessible::Whitespace);
+}
+
+// Orca takes the nearest window-like ancestor of the focus for the window it is in; a panel read
+// as a frame is never active, so the reader stayed silent on every button inside one.
+void AccessibilityTest::onlyWindowsReadAsWindows()
+{
+    QStringList problems;
+    for (QWidget *form : std::initializer_list<QWidget *>{Form1, Form2, Form3, Form4}) {
+        for (QWidget *widget : form->findChildren<QWidget *>()) {
+            const QAccessible::Role role = QAccessible::queryAccessibleInterface(widget)->role();
+            if (!widget->isWindow() && readAsWindow(role))
+                problems << widget->objectName() + QStringLiteral(" (role %1)").arg(int(role));
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral(", "))));
+}
+
+void AccessibilityTest::previewMockupsArePictures_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QStringList>("mockups");
+    QTest::addColumn<QStringList>("buttons"); // the page's real buttons
+    QTest::addColumn<QStringList>("others"); // its other real controls
+    QTest::newRow("main-window preview") << QStringLiteral("TabSheet3") << QStringList{QStringLiteral("GroupBox1")}
+                                         << QStringList{QStringLiteral("Button14"), QStringLiteral("Button16"),
+                                                        QStringLiteral("Button17")}
+                                         << QStringList();
+    QTest::newRow("chat-window preview") << QStringLiteral("TabSheet4") << QStringList{QStringLiteral("GroupBox2")}
+                                         << QStringList{QStringLiteral("BitBtn8"), QStringLiteral("Button18"),
+                                                        QStringLiteral("Button19")}
+                                         << QStringList();
+    QStringList pictures;
+    for (int i = 20; i <= 26; ++i)
+        pictures << QStringLiteral("Image%1").arg(i);
+    QTest::newRow("other-windows preview")
+        << QStringLiteral("TabSheet5") << QStringList() // pictures of QIP's windows, none of a control
+        << QStringList{QStringLiteral("Button13")} << pictures;
+}
+
+// The mock-ups are pictures of QIP's windows: a reader meets the page's real controls as the
+// only buttons, and the pictured buttons and bars as named images it cannot press or Tab to.
+void AccessibilityTest::previewMockupsArePictures()
+{
+    QFETCH(QString, page);
+    QFETCH(QStringList, mockups);
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, others);
+    openEveryPage();
+    auto *sheet = Form2->findChild<QWidget *>(page);
+    QVERIFY(sheet);
+
+    QStringList pressable, reachable;
+    for (QWidget *widget : sheet->findChildren<QWidget *>()) {
+        QAccessibleInterface *node = QAccessible::queryAccessibleInterface(widget);
+        if (node->role() == QAccessible::Button)
+            pressable << widget->objectName();
+        const bool acts = node->actionInterface() && !node->actionInterface()->actionNames().isEmpty();
+        if (operable(node->role()) || acts || node->state().focusable || (widget->focusPolicy() & Qt::TabFocus))
+            reachable << widget->objectName();
+    }
+    const QString comma = QStringLiteral(", ");
+    pressable.sort();
+    QCOMPARE(pressable.join(comma), buttons.join(comma));
+    reachable.sort();
+    QStringList real = buttons + others;
+    real.sort();
+    QCOMPARE(reachable.join(comma), real.join(comma));
+
+    for (const QString &name : mockups) {
+        auto *mockup = sheet->findChild<QWidget *>(name);
+        QVERIFY(mockup);
+        QVERIFY(!QAccessible::queryAccessibleInterface(mockup)->text(QAccessible::Name).isEmpty());
+        for (auto *part : mockup->findChildren<QAbstractButton *>()) {
+            if (real.contains(part->objectName()))
+                continue;
+            QAccessibleInterface *node = QAccessible::queryAccessibleInterface(part);
+            QVERIFY2(node->role() == QAccessible::Graphic, qPrintable(part->objectName()));
+            QVERIFY2(!node->text(QAccessible::Name).isEmpty(), qPrintable(part->objectName()));
+            QVERIFY2(!node->text(QAccessible::Description).isEmpty(), qPrintable(part->objectName()));
+        }
+    }
 }
 
 void AccessibilityTest::tabWalksThePage_data()
