@@ -9,6 +9,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
 // What the tests play is what a PulseAudio null sink of their own receives, recorded from its
 // monitor: a cue counts as heard whole when the recording holds as much sound as the file.
 
@@ -50,6 +54,28 @@ int playWithoutServer(int argc, char **argv)
     return slowest < 500 ? 0 : 1; // the GUI thread did not wait on a server that is not there
 }
 
+// The child mode: the application ends `delay` ms after the cues were asked to load and a cue
+// that cannot be played was asked for, while the player's thread still works on them. The thread
+// is not waited for at the end; it must not touch the application once that is gone (under the
+// sanitizers a use of its freed memory ends the child with a failure).
+int endWhileCuesLoad(int argc, char **argv, int delay)
+{
+    QTemporaryDir folder;
+    const QString unplayable = folder.filePath(QStringLiteral("noise.wav"));
+    writeFile(unplayable, "RIFF" + QByteArray(4000, '\x55'));
+    auto *application = new QApplication(argc, argv);
+    QStringList cues;
+    for (const char *name : {"/NO.wav", "/click.wav", "/yes.wav", "/Deployment.wav", "/transition.wav"})
+        cues << Sounds + QLatin1String(name);
+    platform::prepareSounds(cues);
+    platform::playSound(unplayable);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    delete application;
+    // The thread finishes what it had taken: a load, the report of the file it could not play.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return 0;
+}
+
 } // namespace
 
 #define REQUIRE_OUTPUT()                                                                                               \
@@ -75,6 +101,8 @@ private slots:
     void unplayableFilesDoNotStopTheProgram_data();
     void unplayableFilesDoNotStopTheProgram();
     void withoutSoundServerCuesAreSilentAndNothingWaits();
+    void applicationEndsWhileCuesLoad_data();
+    void applicationEndsWhileCuesLoad();
 
 private:
     // Asks for `path` and returns the seconds of sound the sink received while listening.
@@ -295,10 +323,32 @@ void SoundTest::withoutSoundServerCuesAreSilentAndNothingWaits()
     QCOMPARE(child.exitCode(), 0);
 }
 
+void SoundTest::applicationEndsWhileCuesLoad_data()
+{
+    QTest::addColumn<int>("delay"); // ms from the cues asked for to the application's end
+    for (int delay : {0, 2, 10, 50})
+        QTest::newRow(qPrintable(QStringLiteral("after %1 ms").arg(delay))) << delay;
+}
+
+// The program ends while the player's thread still loads cues and reports one it cannot play.
+void SoundTest::applicationEndsWhileCuesLoad()
+{
+    QFETCH(int, delay);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--end-while-cues-load"), QString::number(delay)});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--play-without-server") == 0)
         return playWithoutServer(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--end-while-cues-load") == 0)
+        return endWhileCuesLoad(1, argv, std::atoi(argv[2]));
     QApplication application(argc, argv);
     SoundTest test;
     QTEST_SET_MAIN_SOURCE_PATH
