@@ -1,3 +1,4 @@
+#include "platform/CuePlayer.h"
 #include "platform/Sound.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/SoundServer.h"
@@ -8,7 +9,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -54,8 +57,17 @@ int playWithoutServer(int argc, char **argv)
     return slowest < 500 ? 0 : 1; // the GUI thread did not wait on a server that is not there
 }
 
-// The child mode: the application ends `delay` ms after the cues were asked to load and a cue
-// that cannot be played was asked for, while the player's thread still works on them. The thread
+std::atomic_int g_reports = 0;
+std::atomic<Qt::HANDLE> g_reportThread = nullptr;
+
+void noteReport()
+{
+    g_reportThread = QThread::currentThreadId();
+    ++g_reports;
+}
+
+// The child mode: the application ends `delay` ms after a cue that cannot be played was asked
+// for and the cues were asked to load, while the player's thread still works on them. The thread
 // is not waited for at the end; it must not touch the application once that is gone (under the
 // sanitizers a use of its freed memory ends the child with a failure).
 int endWhileCuesLoad(int argc, char **argv, int delay)
@@ -67,8 +79,8 @@ int endWhileCuesLoad(int argc, char **argv, int delay)
     QStringList cues;
     for (const char *name : {"/NO.wav", "/click.wav", "/yes.wav", "/Deployment.wav", "/transition.wav"})
         cues << Sounds + QLatin1String(name);
-    platform::prepareSounds(cues);
     platform::playSound(unplayable);
+    platform::prepareSounds(cues);
     std::this_thread::sleep_for(std::chrono::milliseconds(delay));
     delete application;
     // The thread finishes what it had taken: a load, the report of the file it could not play.
@@ -101,6 +113,7 @@ private slots:
     void unplayableFilesDoNotStopTheProgram_data();
     void unplayableFilesDoNotStopTheProgram();
     void withoutSoundServerCuesAreSilentAndNothingWaits();
+    void unplayableFileIsReportedOnTheGuiThread();
     void applicationEndsWhileCuesLoad_data();
     void applicationEndsWhileCuesLoad();
 
@@ -323,10 +336,24 @@ void SoundTest::withoutSoundServerCuesAreSilentAndNothingWaits()
     QCOMPARE(child.exitCode(), 0);
 }
 
+// What the player's thread finds it cannot play is handed back to the GUI thread, once.
+void SoundTest::unplayableFileIsReportedOnTheGuiThread()
+{
+    QTemporaryDir folder;
+    const QString unplayable = folder.filePath(QStringLiteral("noise.wav"));
+    writeFile(unplayable, "RIFF" + QByteArray(4000, '\x55'));
+    g_reports = 0;
+    platform::CuePlayer::play(unplayable, noteReport);
+    QTRY_COMPARE(g_reports.load(), 1);
+    QCOMPARE(g_reportThread.load(), QThread::currentThreadId());
+    QTest::qWait(200);
+    QCOMPARE(g_reports.load(), 1);
+}
+
 void SoundTest::applicationEndsWhileCuesLoad_data()
 {
     QTest::addColumn<int>("delay"); // ms from the cues asked for to the application's end
-    for (int delay : {0, 2, 10, 50})
+    for (int delay : {0, 10, 50, 200})
         QTest::newRow(qPrintable(QStringLiteral("after %1 ms").arg(delay))) << delay;
 }
 
@@ -335,6 +362,14 @@ void SoundTest::applicationEndsWhileCuesLoad()
 {
     QFETCH(int, delay);
     QProcess child;
+    // Under the sanitizers, freed memory is filled: Qt's own code (not instrumented) that read the
+    // gone application would crash instead of reading what it held.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? asan : asan + QLatin1Char(':'))
+                   + QStringLiteral("max_free_fill_size=65536:free_fill_byte=190"));
+    child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--end-while-cues-load"), QString::number(delay)});
