@@ -4,7 +4,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QMetaObject>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QtEndian>
 
 #include <canberra.h>
@@ -14,9 +15,11 @@
 #include <optional>
 #include <pthread.h>
 #include <set>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace platform::CuePlayer {
 namespace {
@@ -43,13 +46,20 @@ struct Request
 
 // The thread, the one cue waiting for it and the files to load. A newer cue replaces one not yet
 // taken: only the latest cue matters. A waiting cue goes before the next file to load.
+// The thread never touches the application object, which may be gone while it still works (it is
+// not waited for at the end): it gets the application's name when made, and hands its reports to
+// the GUI thread through an event counter that stays open for the whole run.
 class Worker
 {
 public:
-    Worker()
-        : m_thread([this] { run(); })
+    explicit Worker(QByteArray applicationName)
+        : m_applicationName(std::move(applicationName))
+        , m_reportsReady(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+        , m_thread([this] { run(); })
     {
     }
+
+    int reportsReady() const { return m_reportsReady; }
 
     void ask(Request request)
     {
@@ -67,6 +77,32 @@ public:
             m_toLoad.insert(m_toLoad.end(), files.begin(), files.end());
         }
         m_wake.notify_one();
+    }
+
+    // GUI thread: runs what the thread reported.
+    void runReports()
+    {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t drained = ::read(m_reportsReady, &count, sizeof count);
+        std::vector<void (*)()> reports;
+        {
+            const std::lock_guard lock(m_mutex);
+            reports.swap(m_reports);
+        }
+        for (void (*cannotPlay)() : reports)
+            cannotPlay();
+    }
+
+    // GUI thread: drops the cue waiting, the files not yet loaded and the reports not yet run,
+    // when the application they were asked for goes.
+    void forgetWork()
+    {
+        quint64 count = 0;
+        [[maybe_unused]] const ssize_t drained = ::read(m_reportsReady, &count, sizeof count);
+        const std::lock_guard lock(m_mutex);
+        m_waiting.reset();
+        m_toLoad.clear();
+        m_reports.clear();
     }
 
 private:
@@ -94,8 +130,11 @@ private:
     bool connect();
     bool play(const QString &file);
     void cache(const QString &file);
-    static void report(void (*cannotPlay)());
+    void report(void (*cannotPlay)());
 
+    const QByteArray m_applicationName;
+    const int m_reportsReady; // an eventfd, never closed: the thread may write to it to the end
+    std::vector<void (*)()> m_reports;
     ca_context *m_context = nullptr;
     std::set<QByteArray> m_inServer; // the sounds loaded ahead, kept by the server for the run
     std::mutex m_mutex;
@@ -148,8 +187,7 @@ bool Worker::connect()
         m_context = nullptr;
         return false;
     }
-    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, qPrintable(QCoreApplication::applicationName()),
-                            nullptr);
+    ca_context_change_props(m_context, CA_PROP_APPLICATION_NAME, m_applicationName.constData(), nullptr);
     return true;
 }
 
@@ -187,19 +225,29 @@ bool Worker::play(const QString &file)
 
 void Worker::report(void (*cannotPlay)())
 {
-    if (QCoreApplication *application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, cannotPlay, Qt::QueuedConnection);
+    {
+        const std::lock_guard lock(m_mutex);
+        m_reports.push_back(cannotPlay);
+    }
+    const quint64 one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(m_reportsReady, &one, sizeof one);
 }
 
-} // namespace
-
-namespace {
-
+// GUI thread only, like play() and prepare().
 Worker &worker()
 {
     // Made once and kept to the end: the thread may be waiting on the sound server when the
     // program ends, and the end must not wait for it.
-    static Worker *const worker = new Worker;
+    static Worker *const worker = new Worker(QCoreApplication::applicationName().toLocal8Bit());
+    // The reports are run by a watcher that belongs to the application: it goes with it, and
+    // the work asked for goes with it too.
+    static QPointer<QSocketNotifier> watcher;
+    if (!watcher && QCoreApplication::instance() && worker->reportsReady() >= 0) {
+        worker->forgetWork(); // asked for under an application that is gone
+        watcher = new QSocketNotifier(worker->reportsReady(), QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(watcher, &QSocketNotifier::activated, watcher, [] { worker->runReports(); });
+        QObject::connect(watcher, &QObject::destroyed, [] { worker->forgetWork(); });
+    }
     return *worker;
 }
 

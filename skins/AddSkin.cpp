@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QSignalBlocker>
 
@@ -27,14 +28,45 @@ const QString ArchiveFilter = QStringLiteral(
     "Архивы скинов (*.zip *.rar *.7z *.tar *.tar.gz *.tgz *.tar.bz2 *.tbz2 *.tbz *.tar.xz *.txz *.tar.zst "
     "*.tzst *.tar.lzma *.tar.lz4);;Все файлы (*)");
 
-// Shown once the work has taken half a second; its button cancels. The window stays
-// responsive: events are handled between the blocks of work.
+// Keeps the main window closed to the user while an addition runs. Events are handled between
+// the blocks of work, and the progress window, which blocks the main window once it shows, waits
+// half a second: before then a click or a key would otherwise reach the main window, and «Задать»
+// would move the root under the addition. Disabled, the window also refuses drops and shortcuts.
+class WindowClosedToInput
+{
+public:
+    explicit WindowClosedToInput(QWidget *window)
+        : m_window(window)
+        , m_focus(window->focusWidget())
+    {
+        m_window->setEnabled(false);
+    }
+
+    ~WindowClosedToInput()
+    {
+        m_window->setEnabled(true);
+        if (m_focus) // disabling took the focus away
+            m_focus->setFocus();
+    }
+
+    WindowClosedToInput(const WindowClosedToInput &) = delete;
+    WindowClosedToInput &operator=(const WindowClosedToInput &) = delete;
+
+private:
+    QWidget *m_window;
+    QPointer<QWidget> m_focus;
+};
+
+// Shown once the work has taken half a second; its button cancels. The main window is closed to
+// input from the start; its drawing goes on, as events are handled between the blocks of work.
 class ProgressWindow
 {
 public:
     ProgressWindow(QWidget *parent, const QString &label)
-        : m_dialog(label, QStringLiteral("Отмена"), 0, 1000, parent)
+        : m_closed(parent)
+        , m_dialog(label, QStringLiteral("Отмена"), 0, 1000, parent)
     {
+        m_dialog.setEnabled(true); // a window of its own: the main window's state is not its own
         m_dialog.setWindowTitle(platform::applicationTitle());
         m_dialog.setWindowModality(Qt::WindowModal);
         m_dialog.setMinimumDuration(500);
@@ -65,6 +97,7 @@ public:
     }
 
 private:
+    WindowClosedToInput m_closed; // first made, last undone: the dialog is gone by then
     QProgressDialog m_dialog;
     QElapsedTimer m_sinceEvents;
 };

@@ -43,15 +43,35 @@ QStringList currentSkinRecord(const QPlainTextEdit *memo, const QString &skin)
     return lines;
 }
 
-void recordForUndo(const QString &root, const QString &skin, const QPlainTextEdit *memo)
+// The undo record of one installation: written whole before the first change (when it cannot
+// be, the installation goes on without a way back, as it always did), and forgotten at the end,
+// however the installation ends, when nothing it covers has changed: current.cfg that could not
+// be written, copies that all failed, the same skin installed again. Undo then goes to the
+// installation before, not to one that never happened.
+class UndoRecord
 {
-    // Written whole before the first change; when it cannot be, the installation goes on
-    // without a way back, as it always did.
-    SettingsKey key;
-    const bool activation = key.exists(SettingsValue::LoadSkinQIP);
-    InstallRecord::write(
-        planInstallation(root, skin, activation ? std::optional(currentSkinRecord(memo, skin)) : std::nullopt));
-}
+public:
+    UndoRecord(const QString &root, const QString &skin, const QPlainTextEdit *memo)
+    {
+        SettingsKey key;
+        const bool activation = key.exists(SettingsValue::LoadSkinQIP);
+        InstallRecord::write(
+            planInstallation(root, skin, activation ? std::optional(currentSkinRecord(memo, skin)) : std::nullopt),
+            &m_folder);
+    }
+
+    ~UndoRecord()
+    {
+        if (!m_folder.isEmpty())
+            InstallRecord::discardIfUnchanged(m_folder);
+    }
+
+    UndoRecord(const UndoRecord &) = delete;
+    UndoRecord &operator=(const UndoRecord &) = delete;
+
+private:
+    QString m_folder;
+};
 
 } // namespace
 
@@ -73,7 +93,7 @@ void TForm2::Button2Click()
         platform::showMessage(installationFailed(skin));
         return;
     }
-    recordForUndo(root, skin, Memo2);
+    const UndoRecord record(root, skin, Memo2);
 
     GroupBox9->setTitle(QStringLiteral("Запущен процесс установки скина"));
     ProgressBar1->setValue(10);

@@ -78,8 +78,12 @@ QString storeFolder();
 constexpr int KeptRecords = 10;
 
 // Writes the record of `plan` whole, or nothing: it appears under its final name only once
-// complete and on disk. False when it could not be written.
-bool write(const Plan &plan);
+// complete and on disk. False when it could not be written; else `folder`, when given, names it.
+bool write(const Plan &plan, QString *folder = nullptr);
+
+// Removes the record in `folder` when everything it covers still stands as it stood before the
+// installation: no folder made, no file changed. True when it was removed.
+bool discardIfUnchanged(const QString &folder);
 
 // The kept records' folders, oldest first.
 QStringList recordFolders();

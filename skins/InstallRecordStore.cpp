@@ -151,7 +151,7 @@ QStringList recordFolders()
     return folders;
 }
 
-bool write(const Plan &plan)
+bool write(const Plan &plan, QString *folder)
 {
     const QString store = storeFolder();
     if (store.isEmpty() || !QDir().mkpath(store))
@@ -172,6 +172,8 @@ bool write(const Plan &plan)
         if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(final).constData()) == 0) {
             syncFolder(store);
             keepNewest();
+            if (folder)
+                *folder = final;
             return true;
         }
     }

@@ -56,6 +56,13 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
+        const bool drag
+            = event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove || event->type() == QEvent::Drop;
+        if (drag && !m_window->isEnabled()) {
+            // Closed to input while a skin is being added: Qt hands drops to disabled widgets too.
+            event->ignore();
+            return true;
+        }
         switch (event->type()) {
         case QEvent::DragEnter:
         case QEvent::DragMove: {

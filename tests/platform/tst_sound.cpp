@@ -1,3 +1,4 @@
+#include "platform/CuePlayer.h"
 #include "platform/Sound.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/SoundServer.h"
@@ -8,6 +9,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 // What the tests play is what a PulseAudio null sink of their own receives, recorded from its
 // monitor: a cue counts as heard whole when the recording holds as much sound as the file.
@@ -50,6 +57,37 @@ int playWithoutServer(int argc, char **argv)
     return slowest < 500 ? 0 : 1; // the GUI thread did not wait on a server that is not there
 }
 
+std::atomic_int g_reports = 0;
+std::atomic<Qt::HANDLE> g_reportThread = nullptr;
+
+void noteReport()
+{
+    g_reportThread = QThread::currentThreadId();
+    ++g_reports;
+}
+
+// The child mode: the application ends `delay` ms after a cue that cannot be played was asked
+// for and the cues were asked to load, while the player's thread still works on them. The thread
+// is not waited for at the end; it must not touch the application once that is gone (under the
+// sanitizers a use of its freed memory ends the child with a failure).
+int endWhileCuesLoad(int argc, char **argv, int delay)
+{
+    QTemporaryDir folder;
+    const QString unplayable = folder.filePath(QStringLiteral("noise.wav"));
+    writeFile(unplayable, "RIFF" + QByteArray(4000, '\x55'));
+    auto *application = new QApplication(argc, argv);
+    QStringList cues;
+    for (const char *name : {"/NO.wav", "/click.wav", "/yes.wav", "/Deployment.wav", "/transition.wav"})
+        cues << Sounds + QLatin1String(name);
+    platform::playSound(unplayable);
+    platform::prepareSounds(cues);
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    delete application;
+    // The thread finishes what it had taken: a load, the report of the file it could not play.
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    return 0;
+}
+
 } // namespace
 
 #define REQUIRE_OUTPUT()                                                                                               \
@@ -75,6 +113,9 @@ private slots:
     void unplayableFilesDoNotStopTheProgram_data();
     void unplayableFilesDoNotStopTheProgram();
     void withoutSoundServerCuesAreSilentAndNothingWaits();
+    void unplayableFileIsReportedOnTheGuiThread();
+    void applicationEndsWhileCuesLoad_data();
+    void applicationEndsWhileCuesLoad();
 
 private:
     // Asks for `path` and returns the seconds of sound the sink received while listening.
@@ -295,10 +336,54 @@ void SoundTest::withoutSoundServerCuesAreSilentAndNothingWaits()
     QCOMPARE(child.exitCode(), 0);
 }
 
+// What the player's thread finds it cannot play is handed back to the GUI thread, once.
+void SoundTest::unplayableFileIsReportedOnTheGuiThread()
+{
+    QTemporaryDir folder;
+    const QString unplayable = folder.filePath(QStringLiteral("noise.wav"));
+    writeFile(unplayable, "RIFF" + QByteArray(4000, '\x55'));
+    g_reports = 0;
+    platform::CuePlayer::play(unplayable, noteReport);
+    QTRY_COMPARE(g_reports.load(), 1);
+    QCOMPARE(g_reportThread.load(), QThread::currentThreadId());
+    QTest::qWait(200);
+    QCOMPARE(g_reports.load(), 1);
+}
+
+void SoundTest::applicationEndsWhileCuesLoad_data()
+{
+    QTest::addColumn<int>("delay"); // ms from the cues asked for to the application's end
+    for (int delay : {0, 10, 50, 200})
+        QTest::newRow(qPrintable(QStringLiteral("after %1 ms").arg(delay))) << delay;
+}
+
+// The program ends while the player's thread still loads cues and reports one it cannot play.
+void SoundTest::applicationEndsWhileCuesLoad()
+{
+    QFETCH(int, delay);
+    QProcess child;
+    // Under the sanitizers, freed memory is filled: Qt's own code (not instrumented) that read the
+    // gone application would crash instead of reading what it held.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString asan = env.value(QStringLiteral("ASAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"),
+               (asan.isEmpty() ? asan : asan + QLatin1Char(':'))
+                   + QStringLiteral("max_free_fill_size=65536:free_fill_byte=190"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--end-while-cues-load"), QString::number(delay)});
+    QVERIFY(child.waitForFinished(20000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+}
+
 int main(int argc, char **argv)
 {
     if (argc > 1 && qstrcmp(argv[1], "--play-without-server") == 0)
         return playWithoutServer(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--end-while-cues-load") == 0)
+        return endWhileCuesLoad(1, argv, std::atoi(argv[2]));
     QApplication application(argc, argv);
     SoundTest test;
     QTEST_SET_MAIN_SOURCE_PATH

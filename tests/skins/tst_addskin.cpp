@@ -11,11 +11,22 @@
 
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStringEncoder>
 #include <QtEndian>
 #include <cerrno>
 #include <cstring>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace skinsFixture;
 using namespace archiveFixtures;
@@ -75,13 +86,90 @@ void dropFiles(QWidget *target, const QStringList &files)
     QVERIFY(drop.isAccepted());
 }
 
-// The user presses Ctrl+O in the main window.
-void pressCtrlO()
+// The user presses Ctrl+O in the main window; `meanwhile`, when given, runs at the first moment
+// the program handles events after that.
+void pressCtrlO(const std::function<void()> &meanwhile = {})
 {
     Form2->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form2));
+    if (meanwhile)
+        QTimer::singleShot(0, Form2, meanwhile);
     QTest::keyClick(Form2, Qt::Key_O, Qt::ControlModifier);
 }
+
+// An archive that arrives slowly: a named pipe fed a little at a time by a thread of its own, so
+// that adding it lasts until the test lets the rest through (or gives up after a while).
+class SlowArchive
+{
+public:
+    SlowArchive(const QString &path, QByteArray bytes)
+        : m_path(QFile::encodeName(path))
+        , m_bytes(std::move(bytes))
+    {
+        if (::mkfifo(m_path.constData(), 0600) != 0)
+            qFatal("cannot make the pipe %s", m_path.constData());
+        m_feeder = std::thread([this] { feed(); });
+    }
+    ~SlowArchive()
+    {
+        release();
+        m_feeder.join();
+    }
+    // The rest of the archive goes through at once.
+    void release() { m_released = true; }
+
+private:
+    void feed()
+    {
+        using namespace std::chrono_literals;
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        int fd = -1;
+        while (fd < 0 && !m_released && std::chrono::steady_clock::now() < giveUp) {
+            fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); // fails until read
+            if (fd < 0)
+                std::this_thread::sleep_for(2ms);
+        }
+        qsizetype at = 0;
+        while (fd >= 0 && at < m_bytes.size()) {
+            const bool slow = !m_released && std::chrono::steady_clock::now() < giveUp;
+            const qsizetype chunk = slow ? std::min<qsizetype>(4096, m_bytes.size() - at) : m_bytes.size() - at;
+            const ssize_t written = ::write(fd, m_bytes.constData() + at, size_t(chunk));
+            if (written > 0)
+                at += written;
+            else if (written < 0 && errno != EAGAIN)
+                break; // the reader is gone
+            std::this_thread::sleep_for(slow ? 5ms : 1ms);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+
+    QByteArray m_path;
+    QByteArray m_bytes;
+    std::atomic_bool m_released = false;
+    std::thread m_feeder;
+};
+
+// Counts the drawing of widgets in the main window while it is disabled, and in a progress window.
+class PaintCounter final : public QObject
+{
+public:
+    int mainWindowClosed = 0;
+    int progressWindow = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::Paint && widget) {
+            if (widget->window() == Form2 && !Form2->isEnabled())
+                ++mainWindowClosed;
+            else if (qobject_cast<QProgressDialog *>(widget->window()))
+                ++progressWindow;
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -108,9 +196,14 @@ private slots:
     void noRoot_data();
     void noRoot();
     void leftoversGoAtStart();
+    void mainWindowTakesNoInputWhileAdding_data();
+    void mainWindowTakesNoInputWhileAdding();
+    void progressWindowCancelsWhileTheMainWindowIsClosed();
 
 private:
     QString archive(const QString &name, const QList<Entry> &entries, const char *format = "zip");
+    // A tar archive of the package "Slow" that arrives through a pipe at `path`, slowly.
+    std::unique_ptr<SlowArchive> slowArchive(const QString &path);
     QString staging() const { return stagingOf(m_root); }
 
     QString m_root;
@@ -131,6 +224,16 @@ QString AddSkinTest::archive(const QString &name, const QList<Entry> &entries, c
     if (!writeArchive(path, {format, "none", nullptr, entries}))
         qFatal("cannot write %s", qPrintable(name));
     return path;
+}
+
+std::unique_ptr<SlowArchive> AddSkinTest::slowArchive(const QString &path)
+{
+    // Enough to take seconds at the pace of the pipe: the test lets it through sooner.
+    const QString whole = archive(
+        u"whole.tar"_qs, {file("Slow/desc.txt", "slow"), file("Slow/clbg.bmp", QByteArray(4 << 20, 'b'))}, "ustar");
+    const QByteArray bytes = contentsOf(whole);
+    QFile::remove(whole);
+    return std::make_unique<SlowArchive>(path, bytes);
 }
 
 void AddSkinTest::contextMenu_data()
@@ -436,6 +539,107 @@ void AddSkinTest::leftoversGoAtStart()
     writeFile(staging() + u"/.lumeno-staging-Ab12Cd/Frost/a.bmp"_qs, "half");
     startProgram(*m_env);
     QCOMPARE(namesIn(staging()), (QStringList{"Aurora.VX", "Broken.VX", "Ember.VX", "Lagoon.VX"}));
+}
+
+void AddSkinTest::mainWindowTakesNoInputWhileAdding_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::newRow("«Задать» clicked") << u"click Button1"_qs;
+    QTest::newRow("«Задать» pressed with the space bar") << u"space Button1"_qs;
+    QTest::newRow("Ctrl+O again") << u"ctrl o"_qs;
+    QTest::newRow("another archive dropped") << u"drop"_qs;
+}
+
+// Before the progress window shows, the program handles events between the blocks of work, and
+// what the user does in the main window then must not reach it: «Задать» would move the root
+// under the addition, Ctrl+O or a drop would start another one.
+void AddSkinTest::mainWindowTakesNoInputWhileAdding()
+{
+    QFETCH(QString, input);
+    ::signal(SIGPIPE, SIG_IGN); // the pipe's reader may go first
+    const QString otherRoot = m_env->copyDemoQip(u"OtherQIP"_qs);
+    const QString other = archive(u"other.zip"_qs, {file("Other/desc.txt", "other")});
+    const QString path = m_env->root() + u"/downloads/slow.tar"_qs;
+    const std::unique_ptr<SlowArchive> slow = slowArchive(path);
+    startProgram(*m_env);
+    if (input.endsWith(u"Button1"))
+        Form2->Button1->setFocus();
+    m_env->dialogs().answerFile(path);
+
+    bool tried = false;
+    pressCtrlO([&] {
+        tried = true;
+        if (input == u"click Button1") {
+            m_env->dialogs().answerFolder(otherRoot);
+            QTest::mouseClick(Form2->Button1, Qt::LeftButton);
+        } else if (input == u"space Button1") {
+            m_env->dialogs().answerFolder(otherRoot);
+            QTest::keyClick(Form2->Button1, Qt::Key_Space);
+        } else if (input == u"ctrl o") {
+            m_env->dialogs().answerFile(other);
+            QTest::keyClick(Form2, Qt::Key_O, Qt::ControlModifier);
+        } else {
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(other)});
+            const QPoint at = Form2->rect().center();
+            QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Form2, &enter);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(Form2, &drop);
+        }
+        slow->release();
+    });
+
+    QVERIFY2(tried, "the input came while the archive was being unpacked");
+    const QList<Box> &boxes = m_env->dialogs().boxes();
+    QCOMPARE(m_env->dialogs().texts(),
+             (QStringList{u"Добавить скин из архива"_qs, added(u"Slow.VX"_qs, u"slow.tar"_qs)}));
+    QCOMPARE(boxes.at(0).kind, Box::File);
+    QCOMPARE(Form2->Edit1->text(), m_root);
+    QCOMPARE(m_env->setting(SettingsValue::Dir), m_root);
+    QCOMPARE(namesIn(staging()), (QStringList{"Aurora.VX", "Broken.VX", "Ember.VX", "Lagoon.VX", "Slow.VX"}));
+    QCOMPARE(contentsOf(packageOf(m_root, u"Slow.VX"_qs) + u"/desc.txt"_qs), QByteArray("slow"));
+    QVERIFY(listOf(Form2->ComboBox1).contains(u"Slow.VX"_qs));
+    QCOMPARE(Form2->ComboBox1->currentText(), u"Slow.VX"_qs);
+    QVERIFY(Form2->isEnabled());
+    if (input.endsWith(u"Button1"))
+        QTRY_VERIFY2(Form2->Button1->hasFocus(), "the focus is back where it was");
+}
+
+// Closed to input, the main window is still drawn, and the progress window's button cancels.
+void AddSkinTest::progressWindowCancelsWhileTheMainWindowIsClosed()
+{
+    ::signal(SIGPIPE, SIG_IGN);
+    const QString path = m_env->root() + u"/downloads/slow.tar"_qs;
+    const std::unique_ptr<SlowArchive> slow = slowArchive(path);
+    startProgram(*m_env);
+    PaintCounter paints;
+    qApp->installEventFilter(&paints);
+    m_env->dialogs().answerFile(path);
+
+    bool cancelled = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *progress = Form2->findChild<QProgressDialog *>();
+        if (!progress || !progress->isVisible() || paints.progressWindow == 0)
+            return;
+        watch.stop();
+        QVERIFY(!Form2->isEnabled());
+        QVERIFY(progress->isEnabled());
+        QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+        cancelled = true;
+        slow->release();
+    });
+    pressCtrlO([&] { watch.start(); });
+    qApp->removeEventFilter(&paints);
+
+    QVERIFY2(cancelled, "the progress window showed and was drawn");
+    QVERIFY2(paints.mainWindowClosed > 0, "the main window was drawn while closed to input");
+    QCOMPARE(m_env->dialogs().texts(), QStringList{u"Добавить скин из архива"_qs});
+    QCOMPARE(namesIn(staging()), (QStringList{"Aurora.VX", "Broken.VX", "Ember.VX", "Lagoon.VX"}));
+    QVERIFY(Form2->isEnabled());
+    QVERIFY(!Form2->findChild<QProgressDialog *>());
 }
 
 QTEST_MAIN(AddSkinTest)

@@ -115,6 +115,8 @@ private slots:
     void undoRemovesWhatTheCrashedInstallationLeft();
     void tenRecordsKept();
     void installGoesOnWithoutARecord();
+    void installationThatChangedNothingKeepsNoRecord_data();
+    void installationThatChangedNothingKeepsNoRecord();
     void caseTwinsAndBaseImagesRecordedOnce();
     void withoutQipRootNothingHappens();
     void reachedFromMenusAndShortcut();
@@ -456,6 +458,53 @@ void UndoTest::installGoesOnWithoutARecord()
     QCOMPARE(contentsOf(skins() + QStringLiteral("/current.cfg")), QByteArray("Aurora.VX\r\n1\r\n"));
     QVERIFY(undoBox().startsWith(NothingToUndo));
     QVERIFY(QFileInfo(skins() + QStringLiteral("/Aurora.VX/clbg.bmp")).isFile());
+}
+
+void UndoTest::installationThatChangedNothingKeepsNoRecord_data()
+{
+    QTest::addColumn<QString>("second"); // the installation after the real one
+    QTest::addColumn<bool>("activation"); // for the second one
+    QTest::addColumn<bool>("failed"); // it ends at current.cfg, with a box
+
+    // A folder stands where current.cfg would be written: the installation ends there.
+    QTest::newRow("current.cfg cannot be written") << "Lagoon.VX" << true << true;
+    QTest::newRow("the same skin again") << "Aurora.VX" << false << false;
+    QTest::newRow("the same skin again, made current again") << "Aurora.VX" << true << false;
+}
+
+// Undo goes to the installation that changed something, never to one that changed nothing.
+void UndoTest::installationThatChangedNothingKeepsNoRecord()
+{
+    QFETCH(QString, second);
+    QFETCH(bool, activation);
+    QFETCH(bool, failed);
+    if (failed)
+        writeFile(skins() + QStringLiteral("/current.cfg/inside"), "in the way");
+    const QMap<QString, QByteArray> before = snapshot(skins());
+    start(activation && !failed);
+    install(QStringLiteral("Aurora.VX"));
+    QCOMPARE(records().size(), 1);
+    const QMap<QString, QByteArray> installed = snapshot(skins());
+
+    if (activation)
+        m_env->setSetting(SettingsValue::LoadSkinQIP);
+    if (failed) {
+        pick(second);
+        m_env->dialogs().clear();
+        QTest::mouseClick(Form2->Button2, Qt::LeftButton);
+        QCOMPARE(m_env->dialogs().boxes().size(), 1);
+        QCOMPARE(m_env->dialogs().boxes().first().kind, Box::Exception);
+    } else {
+        install(second);
+    }
+    QCOMPARE(snapshot(skins()), installed);
+    QCOMPARE(records().size(), 1);
+
+    const QString text = undoBox();
+    QVERIFY2(text.startsWith(UndoDone), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("Aurora.VX")), qPrintable(text));
+    QCOMPARE(snapshot(skins()), before);
+    QVERIFY(undoBox().startsWith(NothingToUndo));
 }
 
 void UndoTest::caseTwinsAndBaseImagesRecordedOnce()
