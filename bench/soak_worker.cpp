@@ -42,10 +42,10 @@ int install(const QString &root, const QString &skin)
     platform::createDir(skinFolder + QStringLiteral("\\Smilies\\Animated"));
     platform::createDir(skinFolder + QStringLiteral("\\Smilies\\Static"));
     int failed = CopyFiles(DataPath::BaseImages, skinFolder, true);
-    failed |= CopyFiles(stockSmilies + QStringLiteral("\\Animated\\*.*"), skinFolder + QStringLiteral("\\Smilies\\Animated"),
-                        true);
-    failed |= CopyFiles(stockSmilies + QStringLiteral("\\Static\\*.*"), skinFolder + QStringLiteral("\\Smilies\\Static"),
-                        true);
+    failed |= CopyFiles(stockSmilies + QStringLiteral("\\Animated\\*.*"),
+                        skinFolder + QStringLiteral("\\Smilies\\Animated"), true);
+    failed |= CopyFiles(stockSmilies + QStringLiteral("\\Static\\*.*"),
+                        skinFolder + QStringLiteral("\\Smilies\\Static"), true);
     failed |= CopyFiles(SkinPath::packageFile(root, skin, QStringLiteral("\\*.*")), skinFolder, true);
     std::puts(failed ? "installed with a failed copy" : "installed");
     return failed ? 1 : 0;

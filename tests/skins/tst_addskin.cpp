@@ -14,13 +14,13 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStringEncoder>
-#include <QtEndian>
-#include <cerrno>
-#include <cstring>
 #include <QTimer>
+#include <QtEndian>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <thread>
 
