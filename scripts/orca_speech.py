@@ -73,6 +73,8 @@ def stops(top):
     found = []
     for node in descendants(top):
         states, role = node.getState(), node.getRole()
+        if node.parent is not None and node.parent.getRole() == pyatspi.ROLE_COMBO_BOX:
+            continue  # an editable list's own line: the reader speaks the list
         if role == pyatspi.ROLE_PAGE_TAB and states.contains(pyatspi.STATE_SELECTED):
             found.append((node.getRoleName(), node.name))
         elif (states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SENSITIVE)
@@ -88,22 +90,31 @@ def listen(app, scene, title):
     top = wait_for(lambda: (w := window(app, title)) and w.getState().contains(pyatspi.STATE_ACTIVE) and w, 10)
     if top is None:
         raise SystemExit(f"{scene}: the window «{title}» did not become active")
-    time.sleep(1)
+    time.sleep(2)
     expected = stops(top)
     start = datetime.now()
-    for _ in range(len(expected) + 2):
+    # Twice round: on a busy machine Orca drops a focus that is gone before it gets to it.
+    for _ in range(2 * (len(expected) + 1)):
         subprocess.run(["xdotool", "key", "Tab"], check=True)
-        time.sleep(0.7)
-    time.sleep(1)
-    return scene, expected, start, datetime.now()
+        time.sleep(0.8)
+    time.sleep(2)
+    return scene, expected, start
+
+
+def ended(pid):
+    return not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split()[2] == "Z"
 
 
 def stop_orca(pid):
-    """Orca writes its debug file in blocks: it is whole only once Orca has ended."""
+    """Orca writes its debug file in blocks: it is whole only once Orca has ended. Orca runs its
+    signal handler when an event wakes it, so a key follows the signal until it has gone."""
     os.kill(pid, signal.SIGTERM)
-    if not wait_for(lambda: not os.path.exists(f"/proc/{pid}") or open(f"/proc/{pid}/stat").read().split()[2] == "Z",
-                    20):
-        os.kill(pid, signal.SIGKILL)
+    for _ in range(30):
+        if ended(pid):
+            return
+        subprocess.run(["xdotool", "key", "shift"], check=False)
+        time.sleep(1)
+    os.kill(pid, signal.SIGKILL)
 
 
 def spoken(log):
@@ -128,6 +139,7 @@ def main():
         print("the program's main window is not on the accessibility bus", file=sys.stderr)
         stop_orca(orca)
         return 2
+    time.sleep(5)  # Orca catches up with the splash and the main window's arrival
 
     scenes = [listen(app, "main window", MAIN)]
     press(app, MAIN, "Просмотреть")
@@ -148,9 +160,11 @@ def main():
         with open(log, encoding="utf-8", errors="replace") as text:
             sys.stderr.writelines(text.readlines()[-40:])
         return 2
+    # Orca may speak a little late on a busy machine: a scene's speech runs to the next one's start.
     missing = []
-    for scene, expected, start, end in scenes:
-        said = [text for moment, text in speech if seconds(start) <= moment <= seconds(end)]
+    ends = [seconds(start) for _, _, start in scenes[1:]] + [float("inf")]
+    for (scene, expected, start), end in zip(scenes, ends):
+        said = [text for moment, text in speech if seconds(start) <= moment < end]
         silent = [f"{role} «{label}»" for role, label in expected if not any(label in text for text in said)]
         print(f"{scene}: {len(expected)} controls, {len(expected) - len(silent)} spoken")
         for line in said:
