@@ -27,17 +27,18 @@ void ArchiveReasonsTest::damaged_data()
     QTest::addColumn<QString>("message");
 
     const QString damaged = QStringLiteral("Архив «a.7z» повреждён или записан не до конца. Скин не добавлен.");
-    const QString encrypted = QStringLiteral("Архив «a.7z» зашифрован паролем, а Lumeno не читает зашифрованные архивы: "
-                                             "распакуйте его архиватором и добавьте папку скина. Скин не добавлен.");
-    QTest::newRow("a disk error while reading")
-        << EIO << QByteArray("Read error")
-        << QStringLiteral("Не удалось дочитать архив «a.7z»: ") + platform::systemReason(EIO)
-            + QStringLiteral(". Скин не добавлен.");
+    const QString encrypted
+        = QStringLiteral("Архив «a.7z» зашифрован паролем, а Lumeno не читает зашифрованные архивы: "
+                         "распакуйте его архиватором и добавьте папку скина. Скин не добавлен.");
+    QTest::newRow("a disk error while reading") << EIO << QByteArray("Read error")
+                                                << QStringLiteral("Не удалось дочитать архив «a.7z»: ")
+            + platform::systemReason(EIO) + QStringLiteral(". Скин не добавлен.");
     QTest::newRow("cut short, the reader's detail kept")
         << -1 << QByteArray("Truncated ZIP file header") << damaged + QStringLiteral("\n(Truncated ZIP file header)");
     QTest::newRow("damaged without a text") << 0 << QByteArray() << damaged;
-    QTest::newRow("encrypted headers") << EILSEQ << QByteArray("The archive header is encrypted, but currently not "
-                                                               "supported")
+    QTest::newRow("encrypted headers") << EILSEQ
+                                       << QByteArray("The archive header is encrypted, but currently not "
+                                                     "supported")
                                        << encrypted;
     QTest::newRow("a passphrase asked for") << -1 << QByteArray("Passphrase required for this entry") << encrypted;
     QTest::newRow("a method the reader lacks")
@@ -67,8 +68,8 @@ void ArchiveReasonsTest::unreadable_data()
     const QString notAnArchive = start + QStringLiteral("это не архив zip, rar, 7z или tar, или он повреждён.");
     QTest::newRow("no rights") << EACCES << QByteArray("Failed to open 'a.zip'")
                                << start + platform::systemReason(EACCES) + QLatin1Char('.');
-    QTest::newRow("not an archive, nothing to add") << EILSEQ << QByteArray("Unrecognized archive format")
-                                                    << notAnArchive;
+    QTest::newRow("not an archive, nothing to add")
+        << EILSEQ << QByteArray("Unrecognized archive format") << notAnArchive;
     QTest::newRow("a compressed stream cut short")
         << -1 << QByteArray("truncated gzip input") << notAnArchive + QStringLiteral("\n(truncated gzip input)");
 }
