@@ -28,9 +28,11 @@ else
 fi
 
 fresh_root_step "bash scripts/test.sh in the fresh root"
-passed=(${LUMENO_REQUIRE_NTFS+LUMENO_REQUIRE_NTFS="$LUMENO_REQUIRE_NTFS"})
+passed=()
+if [ -n "${LUMENO_REQUIRE_NTFS+set}" ]; then passed+=("LUMENO_REQUIRE_NTFS=$LUMENO_REQUIRE_NTFS"); fi
 status=0
 chroot "$fresh_root" env -i HOME=/root USER=root LOGNAME=root SHELL=/bin/bash TERM=dumb LANG=C.UTF-8 \
-  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${passed[@]}" bash -c "cd $home && bash scripts/test.sh" </dev/null || status=$?
+  PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "${passed[@]}" \
+  bash -c "cd $home && bash scripts/test.sh" </dev/null || status=$?
 fresh_root_step "bash scripts/test.sh in the fresh root exited with $status"
 exit "$status"
