@@ -4,6 +4,7 @@
 #include "app/Unit2.h"
 #include "platform/ImageBox.h"
 #include "platform/Registry.h"
+#include "platform/SystemReason.h"
 #include "platform/TextCodec.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/TestEnvironment.h"
@@ -13,9 +14,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+
 namespace {
 
-const QString NoSuchFile = QStringLiteral("No such file or directory");
+const QString NoSuchFile = platform::systemReason(ENOENT);
 
 // What the window shows right after its creation. "<root>" stands for the demo QIP folder.
 struct StartState
