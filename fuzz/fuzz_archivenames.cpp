@@ -32,6 +32,18 @@ bool hasSurrogate(const QString &text)
     return false;
 }
 
+// Every surrogate in a pair: text that UTF-8 can hold.
+bool isWellFormed(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (text.at(i).isSurrogate())
+            return false;
+    }
+    return true;
+}
+
 bool isValidUtf8(const QByteArray &bytes)
 {
     auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -61,7 +73,7 @@ void checkDecoding(QByteArrayView bytes)
     require(legacy == decodeDos(bytes) || legacy == platform::decodeAnsi(bytes));
 
     const QString name = decodeEntryName(bytes);
-    require(!hasSurrogate(name));
+    require(isWellFormed(name));
     auto decoder = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder(bytes);
     if (decoder.hasError()) {
