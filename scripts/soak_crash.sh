@@ -64,6 +64,11 @@ worker() {
         "$worker" "$program" "$@"
 }
 
+exec_worker() {
+    HOME=$run/home XDG_DATA_HOME=$run/home/.local/share XDG_CONFIG_HOME=$run/home/.config \
+        exec "$worker" "$program" "$@"
+}
+
 # Every path under the QIP folder with its kind and permissions, and every file's SHA-256.
 manifest() {
     (cd "$root" && find . -mindepth 1 -printf '%y %m %P\n' | LC_ALL=C sort &&
@@ -97,7 +102,8 @@ milliseconds() { date +%s%3N; }
 kill_at_random() {
     local delay=$((RANDOM * 32768 + RANDOM))
     delay=$((delay % (duration * 11 / 10 + 1)))
-    worker "$@" >/dev/null 2>&1 &
+    # exec: the worker itself is the background job, so the kill reaches it and not a subshell.
+    (exec_worker "$@" >/dev/null 2>&1) &
     local pid=$!
     sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
     kill -KILL "$pid" 2>/dev/null || true
