@@ -1,6 +1,8 @@
 // Lumeno: lists, previews and installs skins for the QIP messenger.
 
 #include "app/Forms.h"
+#include "app/OpenWith.h"
+#include "app/Unit2.h"
 #include "platform/Handlers.h"
 #include "platform/Paths.h"
 #include "settings/DataPaths.h"
@@ -21,6 +23,7 @@ int main(int argc, char *argv[])
         // The splash window is the main window: the program ends when it closes, hidden or not.
         QApplication::setQuitOnLastWindowClosed(false);
         createForms();
+        addSkinsOnceShown(Form2, pathsToOpen(QCoreApplication::arguments()));
         runForms();
     } catch (...) {
         platform::showEscapedError(std::current_exception());

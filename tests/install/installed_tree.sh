@@ -54,7 +54,9 @@ desktop=$prefix/share/applications/$id.desktop
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 desktop-file-validate "$desktop" || fail "the menu entry does not validate"
 [ "$(entry Path)" = "$folder" ] || fail "Path= is '$(entry Path)', not the program folder"
-[ "$(readlink -f "$(entry Exec)")" = "$(readlink -f "$folder/Lumeno")" ] || fail "Exec= does not start the program"
+exec_line=$(entry Exec)
+[ "${exec_line% %F}" != "$exec_line" ] || fail "Exec= does not take the files to open (%F): $exec_line"
+[ "$(readlink -f "${exec_line% %F}")" = "$(readlink -f "$folder/Lumeno")" ] || fail "Exec= does not start the program"
 [ "$(entry Icon)" = "$id" ] || fail "Icon= is not $id"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null \
   || fail "the metadata does not validate: $(appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml")"
