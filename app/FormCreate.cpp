@@ -2,14 +2,14 @@
 
 #include "app/Unit2.h"
 
+#include "engine/Description.h"
+#include "engine/SkinNames.h"
 #include "platform/ImageBox.h"
 #include "platform/Sound.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
 #include "settings/TextTable.h"
-#include "skins/Catalogue.h"
-#include "skins/Description.h"
-#include "skins/SkinNameCheck.h"
+#include "skins/FillCatalogue.h"
 
 #include <QTimer>
 
@@ -50,8 +50,8 @@ void TForm2::FormCreate()
             // A stored name that could lead outside the staging folder is never used to read a file.
             // A refused name or an unreadable description raises here and ends start-up: the
             // steps below are not taken.
-            requireUsableSkinName(ComboBox1->currentText());
-            Memo1->setPlainText(readSkinDescription(key.read(SettingsValue::Dir), ComboBox1->currentText()));
+            engine::requireUsableSkinName(ComboBox1->currentText());
+            Memo1->setPlainText(engine::readSkinDescription(key.read(SettingsValue::Dir), ComboBox1->currentText()));
         }
         if (!key.exists(SettingsValue::Help)) {
             const TextTable table;

@@ -9,6 +9,7 @@
 #include "resources/BuiltInPicture.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "settings/SoundCues.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,6 +4,7 @@
 
 #include "platform/Handlers.h"
 #include "settings/DataPaths.h"
+#include "settings/SoundCues.h"
 
 #include <QTabBar>
 #include <QTimer>

@@ -4,9 +4,9 @@
 //
 //   bench_catalogue [runs]   (default 31; median, the commands taking turns)
 
+#include "engine/SkinPaths.h"
 #include "platform/DirectorySearch.h"
-#include "skins/Catalogue.h"
-#include "skins/SkinPaths.h"
+#include "skins/FillCatalogue.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 31;
 
     QTemporaryDir root;
-    const QString staging = root.path() + QStringLiteral("/Skins/") + SkinPath::StagingFolderName;
+    const QString staging = root.path() + QStringLiteral("/Skins/") + engine::SkinPath::StagingFolderName;
     QDir().mkpath(staging);
     for (int i = 0; i < Packages; ++i)
         QDir().mkdir(staging + QStringLiteral("/Skin %1.VX").arg(i));
@@ -93,14 +93,14 @@ int main(int argc, char *argv[])
     QComboBox box;
     box.setEditable(true);
     box.setEditText(QStringLiteral("Skin 1.VX"));
-    const std::vector<double> ms
-        = measure({[&] { FillSkinCatalogue(&box, root.path(), true); }, [&] { bareRead(folder, false); },
-                   [&] { bareRead(folder, true); }, [&] { platform::findEntries(SkinPath::packageMask(root.path())); },
-                   [&] {
-                       box.clear();
-                       box.addItems(names);
-                   }},
-                  runs);
+    const std::vector<double> ms = measure({[&] { FillSkinCatalogue(&box, root.path(), true); },
+                                            [&] { bareRead(folder, false); }, [&] { bareRead(folder, true); },
+                                            [&] { platform::findEntries(engine::SkinPath::packageMask(root.path())); },
+                                            [&] {
+                                                box.clear();
+                                                box.addItems(names);
+                                            }},
+                                           runs);
 
     std::printf("%d packages, median of %d runs taking turns\n", box.count(), runs);
     std::printf("FillSkinCatalogue:                        %8.2f ms\n", ms[0]);

@@ -8,12 +8,12 @@
 
 #include "app/Forms.h"
 #include "app/Unit2.h"
+#include "engine/SkinPaths.h"
 #include "platform/Dialogs.h"
 #include "platform/Handlers.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "settings/DataPaths.h"
-#include "skins/SkinPaths.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,7 +95,7 @@ QByteArray description(const std::string &shape, qint64 size)
 bool writePackage(const QString &folder, const std::string &shape, qint64 size)
 {
     const QString package
-        = folder + QStringLiteral("/QIP/Skins/") + SkinPath::StagingFolderName + QStringLiteral("/Big.VX");
+        = folder + QStringLiteral("/QIP/Skins/") + engine::SkinPath::StagingFolderName + QStringLiteral("/Big.VX");
     QDir().mkpath(package);
     QFile file(package + QStringLiteral("/desc.txt"));
     const QByteArray bytes = description(shape, size);

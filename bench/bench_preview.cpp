@@ -7,10 +7,10 @@
 
 #include "app/Forms.h"
 #include "app/Unit2.h"
+#include "engine/SkinPaths.h"
 #include "platform/ImageBox.h"
 #include "preview/Unit3.h"
 #include "settings/SettingsKey.h"
-#include "skins/SkinPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -55,7 +55,8 @@ QString writeSkin(const QString &root)
     gradient.setColorAt(1, QColor(250, 210, 90));
     painter.fillRect(image.rect(), gradient);
     painter.end();
-    const QString package = root + QStringLiteral("/Skins/") + SkinPath::StagingFolderName + QStringLiteral("/Huge.VX");
+    const QString package
+        = root + QStringLiteral("/Skins/") + engine::SkinPath::StagingFolderName + QStringLiteral("/Huge.VX");
     QDir().mkpath(package);
     image.save(package + QStringLiteral("/clbg.bmp"), "BMP");
     return package + QStringLiteral("/clbg.bmp");

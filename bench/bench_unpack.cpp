@@ -8,8 +8,8 @@
 //   bench_unpack --unpack ARCHIVE FOLDER   one unpacking, as measured; exit status 0 on success
 
 #include "bench/TimedRun.h"
+#include "engine/PackageStaging.h"
 #include "platform/Error.h"
-#include "skins/PackageStaging.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -79,8 +79,8 @@ int main(int argc, char **argv)
     if (argc == 4 && std::strcmp(argv[1], "--unpack") == 0) {
         const QString staging = QFile::decodeName(argv[3]);
         try {
-            const StagedPackage staged = unpackArchive(QFile::decodeName(argv[2]), staging);
-            placePackage(staged, staging, staged.packageName);
+            const engine::StagedPackage staged = engine::unpackArchive(QFile::decodeName(argv[2]), staging);
+            engine::placePackage(staged, staging, staged.packageName);
             return 0;
         } catch (const platform::Error &error) {
             std::fprintf(stderr, "%s\n", qPrintable(error.message()));

@@ -3,8 +3,8 @@
 // path accepted is relative, valid UTF-8, made of real names and lands inside the package when
 // joined under its folder; every path refused says why; never a crash or a hang.
 
+#include "engine/ArchiveNames.h"
 #include "platform/TextCodec.h"
-#include "skins/ArchiveNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
-using namespace archiveNames;
+using namespace engine::ArchiveNames;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // holds every line whole and in order, in paragraphs of at most 4096 characters, and costs at
 // most a character for each byte and each break.
 
+#include "engine/Description.h"
 #include "platform/TextList.h"
-#include "skins/Description.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QStringList lines = platform::splitAnsiLines(bytes);
-    const QString text = descriptionText(lines);
+    const QString text = engine::descriptionText(lines);
 
     if (text.size() > qsizetype(size) + lines.size() + qsizetype(size) / ParagraphLength)
         __builtin_trap();

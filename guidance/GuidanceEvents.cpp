@@ -4,6 +4,7 @@
 
 #include "platform/Events.h"
 #include "settings/DataPaths.h"
+#include "settings/SoundCues.h"
 
 void TForm2::soundCueOnEntry(std::initializer_list<QWidget *> buttons)
 {

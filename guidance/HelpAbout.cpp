@@ -5,6 +5,7 @@
 #include "guidance/Unit4.h"
 #include "platform/Desktop.h"
 #include "settings/DataPaths.h"
+#include "settings/SoundCues.h"
 
 void TForm2::Button5Click()
 {

@@ -4,6 +4,7 @@
 
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "settings/SoundCues.h"
 
 #include <QTimer>
 

@@ -6,6 +6,7 @@
 #include "app/Unit2.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "settings/SoundCues.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "platform/Handlers.h"
 #include "platform/NamedHandlers.h"
 #include "settings/DataPaths.h"
+#include "settings/SoundCues.h"
 
 #include <QApplication>
 #include <QKeyEvent>

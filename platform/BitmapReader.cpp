@@ -265,7 +265,7 @@ BitmapRead readBitmap(QIODevice &device)
     return {std::move(image), QString(), std::move(claim)};
 }
 
-LoadedPicture loadBitmap(const QString &path)
+LoadedImage loadBitmapImage(const QString &path)
 {
     const QString native = nativePath(path);
     if (QFileInfo(native).isDir())
@@ -283,11 +283,7 @@ LoadedPicture loadBitmap(const QString &path)
     BitmapRead read = readBitmap(file);
     if (read.image.isNull())
         fail(native, read.refusal);
-    const qint64 shown = qint64(read.image.width()) * read.image.height() * 4;
-    QPixmap pixmap = QPixmap::fromImage(std::move(read.image));
-    read.image = QImage(); // the picture as decoded, where the shown one is a converted copy
-    read.claim->shrinkTo(shown);
-    return {std::move(pixmap), std::move(read.claim)};
+    return {std::move(read.image), std::move(read.claim)};
 }
 
 } // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPixmap>
 #include <QString>
 
 #include <memory>
@@ -61,17 +60,18 @@ struct BitmapRead
 // pixels per byte, however its runs are laid.
 BitmapRead readBitmap(QIODevice &device);
 
-// A picture read from a file, ready to be shown, with its claim on the memory for pictures.
-struct LoadedPicture
+// A picture read from a file, not yet made ready to be shown, with its claim on the memory for
+// pictures.
+struct LoadedImage
 {
-    QPixmap pixmap;
+    QImage image;
     std::shared_ptr<PictureClaim> claim;
 };
 
 // Reads a picture file as a bitmap (BMP), whatever its name or content says. `path` is a
 // program path. Raises Error naming the native path and the reason when it cannot: a missing
 // file, a folder, a file that is not a whole bitmap, a picture too large to hold, or one that
-// the pictures held already leave no memory for.
-LoadedPicture loadBitmap(const QString &path);
+// the pictures held already leave no memory for. Needs no window system.
+LoadedImage loadBitmapImage(const QString &path);
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/ImageBox.h"
 
-#include "platform/BitmapReader.h"
+#include "platform/PictureLoading.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,11 +1,12 @@
 // The preview chooser's buttons, and the main window's button that opens the chooser.
 
 #include "app/Unit2.h"
+#include "engine/SkinNames.h"
+#include "engine/SkinPaths.h"
 #include "platform/ImageBox.h"
 #include "preview/Unit3.h"
 #include "settings/DataPaths.h"
-#include "skins/SkinNameCheck.h"
-#include "skins/SkinPaths.h"
+#include "settings/SoundCues.h"
 
 void TForm2::Button3Click()
 {
@@ -20,8 +21,8 @@ void TForm2::loadSkinPicture(platform::ImageBox *image, const QString &fileName)
 {
     // Both texts are read at every load: the user may pick another skin while the chooser is open.
     const QString skin = ComboBox1->currentText();
-    requireUsableSkinName(skin);
-    image->loadFromFile(SkinPath::packageFile(Edit1->text(), skin, fileName));
+    engine::requireUsableSkinName(skin);
+    image->loadFromFile(engine::SkinPath::packageFile(Edit1->text(), skin, fileName));
 }
 
 void TForm3::Button1Click()

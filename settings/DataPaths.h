@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class SettingsKey;
-
 // The program's fixed data directory and the files it expects there, spelled as the program
 // names them. On Linux the directory literal stands for <program folder>/Data.
 namespace DataPath {
@@ -24,11 +22,3 @@ inline const QString HelpFile = QStringLiteral("C:\\Program Files\\Veldrake\\Lum
 // program was started), maps the data-directory literal to the program folder's Data/ and sets
 // where the settings store lives. Called once at start (and by the test fixtures).
 void registerProgramLocations();
-
-// A sound cue: plays `path` while the value Sound exists under the open settings key.
-void playCue(const SettingsKey &key, const QString &path);
-// The same, for a handler that opens the settings key for the cue alone.
-void playCue(const QString &path);
-// While Sound exists under the open settings key, has the sound server load the cues now, in
-// the background, so that the first of each starts as promptly as the later ones.
-void prepareCues(const SettingsKey &key);

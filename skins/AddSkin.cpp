@@ -4,15 +4,12 @@
 
 #include "app/Unit2.h"
 
+#include "engine/SkinAddition.h"
 #include "platform/Dialogs.h"
-#include "platform/Error.h"
-#include "platform/FileSystem.h"
 #include "platform/Handlers.h"
 #include "platform/Paths.h"
-#include "skins/Catalogue.h"
-#include "skins/PackageStaging.h"
+#include "skins/FillCatalogue.h"
 #include "skins/SkinActions.h"
-#include "skins/SkinPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -91,7 +88,7 @@ public:
         return !m_dialog.wasCanceled();
     }
 
-    StagingProgress callback()
+    engine::StagingProgress callback()
     {
         return [this](qint64 done, qint64 total) { return update(done, total); };
     }
@@ -105,27 +102,14 @@ private:
 // Discards a staged package that has not been put in place when the addition ends early.
 struct StagedGuard
 {
-    StagedPackage &staged;
+    engine::StagedPackage &staged;
     bool placed = false;
     ~StagedGuard()
     {
         if (!placed)
-            discardStaged(staged);
+            engine::discardStaged(staged);
     }
 };
-
-// The native staging folder of the root shown in `rootText`; made when the root has none.
-QString stagingFolderOf(const QString &rootText)
-{
-    const QString folder = SkinPath::stagingFolder(rootText);
-    platform::createDir(folder);
-    const QString native = platform::nativePath(folder);
-    if (!QFileInfo(native).isDir())
-        throw platform::Error(
-            QStringLiteral("Папка для установки скинов «") + folder
-            + QStringLiteral("» не найдена и не может быть создана. Проверьте корневой каталог QIP'а."));
-    return native;
-}
 
 QString skippedReport(const QStringList &skipped)
 {
@@ -139,41 +123,52 @@ QString skippedReport(const QStringList &skipped)
     return report;
 }
 
-using Stage = std::function<StagedPackage(const QString &stagingFolder, const StagingProgress &progress)>;
+// Unpacks or copies a source into the staging folder.
+using Stage = engine::StagedPackage (*)(const QString &source, const QString &stagingFolder,
+                                        const engine::StagingLimits &limits, const engine::StagingProgress &progress);
+
+// Asks what to do about a package of the same name; nothing when the user cancels.
+std::optional<engine::NameClashChoice> askAboutClash(const QString &existing, const QString &source)
+{
+    const int answer = platform::askQuestion(
+        QStringLiteral("В папке для установки уже есть скин «") + existing + QStringLiteral("».\n")
+            + QStringLiteral("Заменить его скином из «") + source + QStringLiteral("» или сохранить оба?"),
+        {QStringLiteral("Заменить"), QStringLiteral("Сохранить оба"), QStringLiteral("Отмена")});
+    if (answer == 0)
+        return engine::NameClashChoice::Replace;
+    if (answer == 1)
+        return engine::NameClashChoice::KeepBoth;
+    return std::nullopt;
+}
 
 } // namespace
 
-// Stages a package with `stage`, asks before it takes an existing package's name, puts it in
-// place, then lists it and chooses it as the user would.
-static void addSkin(TForm2 *window, const QString &source, const QString &progressLabel, const Stage &stage)
+// Stages the archive or package folder `nativeSource` with `stage`, asks before it takes an existing
+// package's name, puts it in place, then lists it and chooses it as the user would.
+static void addSkin(TForm2 *window, const QString &nativeSource, const QString &progressLabel, Stage stage)
 {
-    const QString staging = stagingFolderOf(window->Edit1->text());
-    StagedPackage staged;
+    const QString source = QFileInfo(nativeSource).fileName();
+    const QString staging = engine::stagingFolderOf(window->Edit1->text());
+    engine::StagedPackage staged;
     try {
         ProgressWindow progress(window, progressLabel);
-        staged = stage(staging, progress.callback());
-    } catch (const StagingCancelled &) {
+        staged = stage(nativeSource, staging, {}, progress.callback());
+    } catch (const engine::StagingCancelled &) {
         return; // nothing was added, and the user knows why
     }
     StagedGuard guard{staged};
 
-    QString name = staged.packageName;
-    QString replacing;
-    const QString existing = existingPackage(staging, name);
+    auto choice = engine::NameClashChoice::Refuse;
+    const QString existing = engine::existingPackage(staging, staged.packageName);
     if (!existing.isEmpty()) {
-        const int answer = platform::askQuestion(
-            QStringLiteral("В папке для установки уже есть скин «") + existing + QStringLiteral("».\n")
-                + QStringLiteral("Заменить его скином из «") + source + QStringLiteral("» или сохранить оба?"),
-            {QStringLiteral("Заменить"), QStringLiteral("Сохранить оба"), QStringLiteral("Отмена")});
-        if (answer == 0)
-            replacing = existing;
-        else if (answer == 1)
-            name = freePackageName(staging, name);
-        else
+        const std::optional<engine::NameClashChoice> answer = askAboutClash(existing, source);
+        if (!answer)
             return;
+        choice = *answer;
     }
     guard.placed = true;
-    name = placePackage(staged, staging, name, replacing);
+    const engine::AddResult added = engine::placeStagedPackage(staged, staging, choice);
+    const QString &name = added.name;
 
     FillSkinCatalogue(window->ComboBox1, window->Edit1->text(), true);
     {
@@ -185,7 +180,7 @@ static void addSkin(TForm2 *window, const QString &source, const QString &progre
     platform::runHandler([window] { window->ComboBox1Change(); });
     platform::showMessage(QStringLiteral("Скин «") + name + QStringLiteral("» добавлен из «") + source
                           + QStringLiteral("» в папку для установки и выбран в списке.")
-                          + skippedReport(staged.skipped));
+                          + skippedReport(added.skipped));
 }
 
 void TForm2::AddSkinFromArchive()
@@ -195,11 +190,8 @@ void TForm2::AddSkinFromArchive()
     QString archive;
     if (!platform::openFile(QStringLiteral("Добавить скин из архива"), QDir::homePath(), ArchiveFilter, archive))
         return;
-    const QString source = QFileInfo(archive).fileName();
-    addSkin(this, source, QStringLiteral("Распаковка архива «") + source + QStringLiteral("»…"),
-            [&](const QString &staging, const StagingProgress &progress) {
-                return unpackArchive(archive, staging, {}, progress);
-            });
+    addSkin(this, archive, QStringLiteral("Распаковка архива «") + QFileInfo(archive).fileName() + QStringLiteral("»…"),
+            engine::unpackArchive);
 }
 
 void TForm2::AddDroppedSkin(const QString &nativePath)
@@ -209,17 +201,11 @@ void TForm2::AddDroppedSkin(const QString &nativePath)
     const QFileInfo dropped(nativePath);
     const QString source = dropped.fileName();
     if (!dropped.isDir()) {
-        addSkin(this, source, QStringLiteral("Распаковка архива «") + source + QStringLiteral("»…"),
-                [&](const QString &staging, const StagingProgress &progress) {
-                    return unpackArchive(nativePath, staging, {}, progress);
-                });
+        addSkin(this, nativePath, QStringLiteral("Распаковка архива «") + source + QStringLiteral("»…"),
+                engine::unpackArchive);
         return;
     }
-    if (dropped.absoluteDir() == QDir(stagingFolderOf(Edit1->text())))
-        throw platform::Error(QStringLiteral("Скин «") + source
-                              + QStringLiteral("» уже лежит в папке для установки: выберите его в списке."));
-    addSkin(this, source, QStringLiteral("Копирование папки «") + source + QStringLiteral("»…"),
-            [&](const QString &staging, const StagingProgress &progress) {
-                return copyPackageFolder(nativePath, staging, {}, progress);
-            });
+    engine::refuseFolderInStaging(engine::stagingFolderOf(Edit1->text()), nativePath);
+    addSkin(this, nativePath, QStringLiteral("Копирование папки «") + source + QStringLiteral("»…"),
+            engine::copyPackageFolder);
 }

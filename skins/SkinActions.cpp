@@ -4,13 +4,13 @@
 
 #include "app/Unit2.h"
 
+#include "engine/QipRoot.h"
+#include "engine/SkinNames.h"
+#include "engine/UnfinishedWork.h"
 #include "platform/Dialogs.h"
 #include "platform/Handlers.h"
-#include "platform/Paths.h"
 #include "settings/SettingsKey.h"
 #include "skins/SkinActions.h"
-#include "skins/SkinPaths.h"
-#include "skins/UnfinishedWork.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -114,17 +114,23 @@ bool refuseWithoutQipRoot()
     return true;
 }
 
+bool refuseUnusableSkinName(const QString &name)
+{
+    if (engine::isUsableSkinName(name))
+        return false;
+    platform::showMessage(engine::unusableSkinNameMessage(name));
+    return true;
+}
+
 void removeUnfinishedWork()
 {
-    QString staging;
+    QString root;
     try {
-        const SettingsKey key;
-        if (key.exists(SettingsValue::Dir))
-            staging = platform::nativePath(SkinPath::stagingFolder(key.read(SettingsValue::Dir)));
+        root = engine::storedQipRoot().value_or(QString());
     } catch (...) {
         // The settings' own errors are shown where the settings are used.
     }
-    clearUnfinishedWork(staging);
+    engine::clearUnfinishedWork(root);
 }
 
 void TForm2::showSkinListMenu(const QPoint &globalPos)

@@ -3,13 +3,13 @@
 
 #include "app/Unit2.h"
 
+#include "engine/Undo.h"
 #include "platform/Dialogs.h"
-#include "skins/InstallUndo.h"
 #include "skins/SkinActions.h"
 
 void TForm2::UndoLastInstallation()
 {
     if (refuseWithoutQipRoot())
         return;
-    platform::showMessage(undoNewestInstallation());
+    platform::showMessage(engine::undoNewestInstallation().message);
 }

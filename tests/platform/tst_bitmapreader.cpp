@@ -1,9 +1,9 @@
 // Reading pictures from files as bitmaps: what is read, what is refused and why, and what the
 // pictures read from files may hold in memory at once.
 
-#include "platform/BitmapReader.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
+#include "platform/PictureLoading.h"
 #include "platform/SystemReason.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/FileChecks.h"

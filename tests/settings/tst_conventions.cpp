@@ -4,6 +4,7 @@
 #include "platform/Paths.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
+#include "settings/SoundCues.h"
 #include "settings/TextTable.h"
 #include "tests/support/TestEnvironment.h"
 

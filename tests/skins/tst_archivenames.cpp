@@ -1,12 +1,12 @@
 // Names of archive entries: the DOS code page, the choice between it and Windows-1251 by the
 // letter pattern, and paths that must stay inside the package folder.
 
-#include "skins/ArchiveNames.h"
+#include "engine/ArchiveNames.h"
 
 #include <QStringDecoder>
 #include <QTest>
 
-using namespace archiveNames;
+using namespace engine::ArchiveNames;
 
 class ArchiveNamesTest : public QObject
 {

@@ -2,8 +2,8 @@
 // numbers and English texts turned into Russian sentences, with the reader's text kept only
 // where it is the one detail there is.
 
+#include "engine/ArchiveReasons.h"
 #include "platform/SystemReason.h"
-#include "skins/ArchiveReasons.h"
 
 #include <QTest>
 
@@ -53,8 +53,8 @@ void ArchiveReasonsTest::damaged()
     QFETCH(int, readerErrno);
     QFETCH(QByteArray, readerText);
     QFETCH(QString, message);
-    QCOMPARE(archiveReasons::damagedMessage(QStringLiteral("a.7z"), readerErrno,
-                                            readerText.isEmpty() ? nullptr : readerText.constData()),
+    QCOMPARE(engine::ArchiveReasons::damagedMessage(QStringLiteral("a.7z"), readerErrno,
+                                                    readerText.isEmpty() ? nullptr : readerText.constData()),
              message);
 }
 
@@ -79,7 +79,8 @@ void ArchiveReasonsTest::unreadable()
     QFETCH(int, readerErrno);
     QFETCH(QByteArray, readerText);
     QFETCH(QString, message);
-    QCOMPARE(archiveReasons::unreadableMessage(QStringLiteral("a.zip"), readerErrno, readerText.constData()), message);
+    QCOMPARE(engine::ArchiveReasons::unreadableMessage(QStringLiteral("a.zip"), readerErrno, readerText.constData()),
+             message);
 }
 
 QTEST_GUILESS_MAIN(ArchiveReasonsTest)

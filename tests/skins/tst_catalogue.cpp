@@ -1,6 +1,6 @@
 // The skin catalogue: which entries of the staging folder are listed, and what the text keeps.
 
-#include "skins/Catalogue.h"
+#include "skins/FillCatalogue.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>

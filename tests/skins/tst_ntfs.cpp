@@ -7,8 +7,8 @@
 #include "tests/support/NtfsMount.h"
 #include "tests/support/SkinsFixture.h"
 
+#include "engine/InstallRecordStore.h"
 #include "settings/SettingsKey.h"
-#include "skins/InstallRecord.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -111,7 +111,7 @@ void NtfsTest::installAndUndo()
     install(m_root, skin);
     QVERIFY(treeOf(skinsOf(m_root)) != before);
     QCOMPARE(treeOf(skinsOf(m_root)), treeOf(skinsOf(reference)));
-    QCOMPARE(InstallRecord::recordFolders().size(), 2);
+    QCOMPARE(engine::InstallRecord::recordFolders().size(), 2);
 
     Form2->UndoLastInstallation(); // the newest: the one on the partition
     const QStringList texts = m_env->dialogs().texts();
@@ -123,9 +123,9 @@ void NtfsTest::installAndUndo()
         QCOMPARE(contentsOf(m_env->root() + QStringLiteral("/elsewhere.bmp")), QByteArray("outside"));
     }
     // The record is gone, leaving no hidden folder in the store.
-    const QString store = InstallRecord::storeFolder();
+    const QString store = engine::InstallRecord::storeFolder();
     QVERIFY2(store.startsWith(m_mount->path()), qPrintable(store));
-    QCOMPARE(namesIn(store), QStringList{QFileInfo(InstallRecord::recordFolders().value(0)).fileName()});
+    QCOMPARE(namesIn(store), QStringList{QFileInfo(engine::InstallRecord::recordFolders().value(0)).fileName()});
 }
 
 void NtfsTest::add_data()

@@ -1,6 +1,8 @@
 // Checking a skin package: the report window's text for small packages that each show one
 // thing the check must find, and the verdict it ends with.
 
+#include "engine/PackageCheck.h"
+#include "settings/SettingsKey.h"
 #include "tests/support/SkinsFixture.h"
 
 #include <QApplication>
@@ -76,6 +78,8 @@ private slots:
     void fillingAreasMeasuredAsWhenOpened_data();
     void fillingAreasMeasuredAsWhenOpened();
     void reachedFromTheListMenu();
+    void windowlessTableIsWhatTheWindowMeasures_data();
+    void windowlessTableIsWhatTheWindowMeasures();
 
 private:
     QString check(const QString &skin);
@@ -274,6 +278,31 @@ void PackageCheckTest::reachedFromTheListMenu()
     QVERIFY2(box.text.startsWith(QStringLiteral("Проверка скина «Aurora.VX»")), qPrintable(box.text));
     // The demo package keeps extras in a sub-folder: they are named as not copied.
     QVERIFY2(box.text.contains(QStringLiteral("  Extras/")), qPrintable(box.text));
+}
+
+void PackageCheckTest::windowlessTableIsWhatTheWindowMeasures_data()
+{
+    QTest::addColumn<QStringList>("fitting"); // settings values switched on before start
+    QTest::newRow("natural sizes") << QStringList{};
+    QTest::newRow("contact list stretched") << QStringList{SettingsValue::PodgonGlav};
+    QTest::newRow("chat window stretched") << QStringList{SettingsValue::PodgonMsg};
+}
+
+// The engine's table of the preview's areas, used without windows, gives the report the window
+// gives at the size the main window opens with.
+void PackageCheckTest::windowlessTableIsWhatTheWindowMeasures()
+{
+    QFETCH(QStringList, fitting);
+    for (const QString &value : fitting)
+        m_env->setSetting(value);
+    writePackage(packageOf(m_root, QStringLiteral("Full.VX")),
+                 QStringList(NinePictures) << QStringLiteral("desc.txt=d"));
+    startProgram(*m_env);
+    setRoot(*m_env, m_root);
+    QCOMPARE(Form2->size(), engine::StandardWindowSize);
+
+    const QString windowless = engine::checkSkinPackage(m_root, QStringLiteral("Full.VX")).text;
+    QCOMPARE(check(QStringLiteral("Full.VX")).split(QLatin1Char('\n')), windowless.split(QLatin1Char('\n')));
 }
 
 QTEST_MAIN(PackageCheckTest)

@@ -4,10 +4,10 @@
 
 #include "tests/skins/ArchiveFixtures.h"
 
+#include "engine/ArchiveNames.h"
+#include "engine/PackageStaging.h"
 #include "platform/Error.h"
 #include "platform/PutInPlace.h"
-#include "skins/ArchiveNames.h"
-#include "skins/PackageStaging.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 using namespace archiveFixtures;
+using namespace engine;
 
 namespace {
 
@@ -184,7 +185,7 @@ private slots:
         const auto dos = [](const QList<Entry> &entries) {
             QList<Entry> inDos = entries;
             for (Entry &entry : inDos)
-                archiveNames::encodeDos(QString::fromUtf8(entry.name), entry.name);
+                engine::ArchiveNames::encodeDos(QString::fromUtf8(entry.name), entry.name);
             return inDos;
         };
         QTest::newRow("rar 4, DOS names") << u"r.rar"_qs << Archive{"rar4", "none", nullptr, dos(russian)}

@@ -5,11 +5,11 @@
 #include "tests/support/SkinsFixture.h"
 
 #include "app/Forms.h"
+#include "engine/InstallRecordStore.h"
 #include "platform/FileWrites.h"
 #include "platform/Paths.h"
 #include "platform/UserStore.h"
 #include "settings/SettingsKey.h"
-#include "skins/InstallRecord.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -126,7 +126,7 @@ private:
     void install(const QString &skin);
     QString undoBox();
     QString skins() const { return skinsOf(m_root); }
-    QStringList records() const { return InstallRecord::recordFolders(); }
+    QStringList records() const { return engine::InstallRecord::recordFolders(); }
 
     QString m_root;
 };
@@ -315,7 +315,8 @@ void UndoTest::damagedRecordsAreRefused()
     if (expected != CannotUndo)
         return;
     // Set aside whole for the user to look at, out of the way of the next undo.
-    const QString aside = InstallRecord::storeFolder() + QStringLiteral("/damaged/") + QFileInfo(record).fileName();
+    const QString aside
+        = engine::InstallRecord::storeFolder() + QStringLiteral("/damaged/") + QFileInfo(record).fileName();
     QVERIFY2(text.contains(QStringLiteral("повреждена")), qPrintable(text));
     QVERIFY2(text.contains(aside), qPrintable(text));
     QCOMPARE(records(), QStringList());
@@ -369,7 +370,7 @@ void UndoTest::crashLeftoversGoAtTheNextStart()
 
     // What the program was writing when it was killed: the copy's and current.cfg's files, a
     // record being written and one being removed, a package being added.
-    const QString store = InstallRecord::storeFolder();
+    const QString store = engine::InstallRecord::storeFolder();
     const QStringList leftovers = {
         leftTemporary(skins() + QStringLiteral("/Aurora.VX")),
         leftTemporary(skins() + QStringLiteral("/Aurora.VX/Smilies/Static")),
@@ -436,9 +437,9 @@ void UndoTest::tenRecordsKept()
     const QMap<QString, QByteArray> afterTwo = snapshot(skins());
     for (int i = 0; i < 10; ++i)
         install(i % 2 ? QStringLiteral("Lagoon.VX") : QStringLiteral("Ember.VX"));
-    QCOMPARE(records().size(), InstallRecord::KeptRecords);
+    QCOMPARE(records().size(), engine::InstallRecord::KeptRecords);
 
-    for (int i = 0; i < InstallRecord::KeptRecords; ++i) {
+    for (int i = 0; i < engine::InstallRecord::KeptRecords; ++i) {
         const QString text = undoBox();
         QVERIFY2(text.startsWith(UndoDone), qPrintable(text));
     }

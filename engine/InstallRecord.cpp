@@ -1,0 +1,215 @@
+#include "engine/InstallRecord.h"
+
+#include "platform/SystemReason.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine::InstallRecord {
+
+namespace {
+
+const QByteArray Header = "Lumeno undo record 1";
+
+QByteArray encoded(const QString &text)
+{
+    return QFile::encodeName(text).toPercentEncoding();
+}
+
+QString decoded(const QByteArray &field)
+{
+    return QFile::decodeName(QByteArray::fromPercentEncoding(field));
+}
+
+bool isHash(const QByteArray &hex)
+{
+    if (hex.size() != 64)
+        return false;
+    for (const char c : hex)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+QByteArray stateText(const FileEntry &entry)
+{
+    switch (entry.before.kind) {
+    case FileState::Absent:
+        return "absent";
+    case FileState::File:
+        return "file " + entry.before.hash.toHex() + ' ' + QByteArray::number(entry.before.mode, 8) + ' '
+            + encoded(entry.saved);
+    case FileState::Link:
+        return "link " + entry.before.linkTarget.toPercentEncoding();
+    case FileState::Folder:
+        break;
+    }
+    return "folder";
+}
+
+bool parseState(const QList<QByteArray> &fields, FileEntry *entry)
+{
+    const QByteArray &kind = fields.value(0);
+    if (kind == "absent" && fields.size() == 1) {
+        entry->before.kind = FileState::Absent;
+    } else if (kind == "folder" && fields.size() == 1) {
+        entry->before.kind = FileState::Folder;
+    } else if (kind == "link" && fields.size() == 2) {
+        entry->before.kind = FileState::Link;
+        entry->before.linkTarget = QByteArray::fromPercentEncoding(fields[1]);
+    } else if (kind == "file" && fields.size() == 4 && isHash(fields[1])) {
+        bool ok = false;
+        entry->before.kind = FileState::File;
+        entry->before.hash = QByteArray::fromHex(fields[1]);
+        entry->before.mode = fields[2].toUInt(&ok, 8);
+        entry->saved = decoded(fields[3]);
+        return ok && !entry->saved.isEmpty() && !entry->saved.contains(QLatin1Char('/'));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool parseLine(const QByteArray &line, Record *record)
+{
+    const QList<QByteArray> fields = line.split(' ');
+    const QByteArray &kind = fields.value(0);
+    if (kind == "skin" && fields.size() == 2) {
+        record->skin = decoded(fields[1]);
+    } else if (kind == "root" && fields.size() == 2) {
+        record->root = decoded(fields[1]);
+    } else if (kind == "time" && fields.size() == 2) {
+        record->time = QDateTime::fromString(QString::fromLatin1(fields[1]), Qt::ISODate);
+        return record->time.isValid();
+    } else if (kind == "folder" && fields.size() == 3 && (fields[1] == "0" || fields[1] == "1")) {
+        record->folders.append({decoded(fields[2]), fields[1] == "1"});
+    } else if ((kind == "file" || kind == "cfg") && fields.size() >= 4 && isHash(fields[2])) {
+        FileEntry entry;
+        entry.path = decoded(fields[1]);
+        entry.isConfig = kind == "cfg";
+        entry.written = QByteArray::fromHex(fields[2]);
+        if (entry.path.isEmpty() || !parseState(fields.mid(3), &entry))
+            return false;
+        record->files.append(entry);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool FileState::sameAs(const FileState &other) const
+{
+    if (kind != other.kind)
+        return false;
+    switch (kind) {
+    case File:
+        return hash == other.hash;
+    case Link:
+        return linkTarget == other.linkTarget;
+    case Absent:
+    case Folder:
+        break;
+    }
+    return true;
+}
+
+QByteArray hashOfFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result();
+}
+
+bool readState(const QString &path, FileState *state, QString *reason)
+{
+    *state = {};
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return true; // absent
+        *reason = platform::systemReason(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        state->kind = FileState::Folder;
+    } else if (S_ISLNK(info.st_mode)) {
+        QByteArray target(qsizetype(info.st_size) + 256, Qt::Uninitialized);
+        const ssize_t size = ::readlink(native.constData(), target.data(), size_t(target.size()));
+        if (size < 0 || size == target.size()) {
+            *reason = QStringLiteral("не удалось прочитать ссылку");
+            return false;
+        }
+        target.truncate(size);
+        state->kind = FileState::Link;
+        state->linkTarget = target;
+    } else if (S_ISREG(info.st_mode)) {
+        state->kind = FileState::File;
+        state->mode = info.st_mode & 07777;
+        state->hash = hashOfFile(path);
+        if (state->hash.isEmpty()) {
+            *reason = QStringLiteral("файл не читается");
+            return false;
+        }
+    } else {
+        *reason = QStringLiteral("это не файл и не папка");
+        return false;
+    }
+    return true;
+}
+
+QByteArray manifestText(const Record &record)
+{
+    QByteArray text = Header + '\n';
+    text += "skin " + encoded(record.skin) + '\n';
+    text += "root " + encoded(record.root) + '\n';
+    text += "time " + record.time.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
+    for (const FolderEntry &folder : record.folders)
+        text += "folder " + QByteArray(folder.existed ? "1 " : "0 ") + encoded(folder.path) + '\n';
+    for (const FileEntry &entry : record.files)
+        text += (entry.isConfig ? "cfg " : "file ") + encoded(entry.path) + ' ' + entry.written.toHex() + ' '
+            + stateText(entry) + '\n';
+    // The last line vouches for all before it: a manifest cut short or altered is noticed.
+    return text + "end " + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
+}
+
+bool parseManifest(const QByteArray &text, Record *record, QString *reason)
+{
+    *record = {};
+    const qsizetype endAt = text.lastIndexOf("\nend ");
+    if (!text.startsWith(Header + '\n') || endAt < 0 || !text.endsWith('\n')) {
+        *reason = QStringLiteral("запись оборвана");
+        return false;
+    }
+    const QByteArray body = text.left(endAt + 1);
+    const QByteArray check = text.mid(endAt + 5).chopped(1);
+    if (check != QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex()) {
+        *reason = QStringLiteral("контрольная сумма записи не сходится");
+        return false;
+    }
+    const QList<QByteArray> lines = body.split('\n');
+    for (qsizetype i = 1; i < lines.size() - 1; ++i) {
+        if (!parseLine(lines[i], record)) {
+            *reason = QStringLiteral("строка %1 записи не читается").arg(i + 1);
+            return false;
+        }
+    }
+    if (!record->time.isValid()) {
+        *reason = QStringLiteral("в записи нет времени установки");
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine::InstallRecord

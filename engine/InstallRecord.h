@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The record an installation leaves in the per-user data folder before it writes anything, so
+// that it can be undone: the folders it creates, and for every file it writes what stood there
+// before (with a saved copy of a replaced file) and the checksum of what it writes. Paths are
+// native; checksums are SHA-256.
+namespace engine::InstallRecord {
+
+// What stands at one path.
+struct FileState
+{
+    enum Kind { Absent, File, Link, Folder };
+    Kind kind = Absent;
+    QByteArray hash; // File: checksum of the content
+    uint mode = 0; // File: permission bits (not compared)
+    QByteArray linkTarget; // Link: where it points
+
+    bool sameAs(const FileState &other) const;
+};
+
+// Reads what stands at `path` (a file's content is hashed). False, with the reason, when it
+// cannot be read, or when it is something the program never writes over (a device, a pipe).
+bool readState(const QString &path, FileState *state, QString *reason);
+
+// The checksum of a file's content, or an empty array when it cannot be read.
+QByteArray hashOfFile(const QString &path);
+
+struct FileEntry
+{
+    QString path;
+    bool isConfig = false; // QIP's current.cfg rather than a file of the skin
+    FileState before;
+    QString saved; // the saved copy's name in the record, for a replaced file
+    QByteArray written; // checksum of what the installation writes there
+};
+
+struct FolderEntry
+{
+    QString path;
+    bool existed = false;
+};
+
+struct Record
+{
+    QString skin;
+    QString root;
+    QDateTime time;
+    QList<FolderEntry> folders; // in the order the installation creates them
+    QList<FileEntry> files;
+};
+
+// The text of the manifest for `record` and back; used by write() and read().
+QByteArray manifestText(const Record &record);
+bool parseManifest(const QByteArray &text, Record *record, QString *reason);
+
+} // namespace engine::InstallRecord

@@ -1,0 +1,276 @@
+// Where the undo records lie and how one is written whole: it is built in a hidden folder
+// beside the others, put on the disk, then renamed to its number in one step. A record is
+// removed the other way round: renamed to a hidden name first, then deleted. A crash midway
+// leaves only a hidden folder, removed at the next start or installation (when no other copy
+// of the program runs: the hidden folder may be that copy's record in the making).
+
+#include "engine/InstallRecordStore.h"
+
+#include "platform/Paths.h"
+#include "platform/RunningCopies.h"
+#include "platform/SafeFile.h"
+#include "platform/UserStore.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine::InstallRecord {
+
+namespace {
+
+const QString TemporaryPrefix = QStringLiteral(".new-");
+constexpr int NumberWidth = 10;
+
+bool isRecordName(const QString &name)
+{
+    return name.size() == NumberWidth && std::all_of(name.begin(), name.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// Copies `from` to `to` (a new file), returning the checksum of what was copied, or an empty
+// array on failure.
+QByteArray copyWithHash(const QString &from, const QString &to)
+{
+    QFile in(from);
+    QFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::NewOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray block;
+    while (!(block = in.read(256 * 1024)).isEmpty()) {
+        hash.addData(block);
+        if (out.write(block) != block.size())
+            return {};
+    }
+    if (in.error() != QFile::NoError || !out.flush())
+        return {};
+    return hash.result();
+}
+
+// The state at the target before the installation, with a copy of a file it replaces.
+bool recordBefore(const PlannedWrite &write, const QString &savedFolder, int index, FileEntry *entry)
+{
+    QString reason;
+    if (!readState(write.target, &entry->before, &reason))
+        return false;
+    if (entry->before.kind != FileState::File)
+        return true;
+    entry->saved = QString::number(index);
+    // The copy's own checksum is the one kept: the file is what was saved, whatever it was a moment ago.
+    const QByteArray hash = copyWithHash(write.target, savedFolder + QLatin1Char('/') + entry->saved);
+    entry->before.hash = hash;
+    return !hash.isEmpty();
+}
+
+QByteArray writtenHash(const PlannedWrite &write)
+{
+    if (write.source.isEmpty())
+        return QCryptographicHash::hash(write.content, QCryptographicHash::Sha256);
+    return hashOfFile(write.source);
+}
+
+bool fillRecord(const InstallPlan &plan, const QString &folder, Record *record)
+{
+    record->skin = plan.skin;
+    record->root = plan.root;
+    record->time = QDateTime::currentDateTimeUtc();
+    for (const QString &path : plan.folders)
+        record->folders.append({path, QFileInfo::exists(path) || QFileInfo(path).isSymLink()});
+    const QString saved = folder + QStringLiteral("/saved");
+    if (!QDir().mkdir(saved))
+        return false;
+    for (const PlannedWrite &write : plan.writes) {
+        FileEntry entry;
+        entry.path = write.target;
+        entry.isConfig = write.isConfig;
+        entry.written = writtenHash(write);
+        if (entry.written.isEmpty() || !recordBefore(write, saved, int(record->files.size()), &entry))
+            return false;
+        record->files.append(entry);
+    }
+    return true;
+}
+
+// Puts everything written so far on the disk, then the record's new name.
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString nextRecordName(const QStringList &records)
+{
+    const qint64 last = records.isEmpty() ? 0 : QFileInfo(records.last()).fileName().toLongLong();
+    return QStringLiteral("%1").arg(last + 1, NumberWidth, 10, QLatin1Char('0'));
+}
+
+void keepNewest()
+{
+    QStringList records = recordFolders();
+    while (records.size() > KeptRecords)
+        removeRecord(records.takeFirst());
+}
+
+QString freeName(const QString &folder, const QString &name)
+{
+    QString candidate = folder + QLatin1Char('/') + name;
+    for (int number = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++number)
+        candidate = folder + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(number);
+    return candidate;
+}
+
+bool folderAppeared(const FolderEntry &folder)
+{
+    return !folder.existed && (QFileInfo::exists(folder.path) || QFileInfo(folder.path).isSymLink());
+}
+
+// A file that cannot be read counts as changed: its record is kept.
+bool fileChanged(const FileEntry &entry)
+{
+    FileState now;
+    QString reason;
+    return !readState(entry.path, &now, &reason) || !now.sameAs(entry.before);
+}
+
+} // namespace
+
+QString storeFolder()
+{
+    const QString userFolder = platform::userStoreFolder();
+    return userFolder.isEmpty() ? QString() : userFolder + QStringLiteral("/undo");
+}
+
+QStringList recordFolders()
+{
+    const QString store = storeFolder();
+    QStringList folders;
+    if (store.isEmpty())
+        return folders;
+    QStringList names = QDir(store).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString &name : names)
+        if (isRecordName(name))
+            folders << store + QLatin1Char('/') + name;
+    return folders;
+}
+
+bool write(const InstallPlan &plan, QString *folder)
+{
+    const QString store = storeFolder();
+    if (store.isEmpty() || !QDir().mkpath(store))
+        return false;
+    platform::whileNoOtherCopyRuns(removeUnfinishedRecords);
+    const QString temporary
+        = store + QLatin1Char('/') + TemporaryPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
+    if (!QDir().mkdir(temporary))
+        return false;
+
+    Record record;
+    bool ok = fillRecord(plan, temporary, &record)
+        && platform::replaceFileContents(temporary + QStringLiteral("/manifest"), manifestText(record))
+        && syncFolder(temporary);
+    // Another running copy of the program may take a number at the same moment: try the next.
+    for (int attempt = 0; ok && attempt < 5; ++attempt) {
+        const QString final = store + QLatin1Char('/') + nextRecordName(recordFolders());
+        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(final).constData()) == 0) {
+            syncFolder(store);
+            keepNewest();
+            if (folder)
+                *folder = final;
+            return true;
+        }
+    }
+    QDir(temporary).removeRecursively();
+    return false;
+}
+
+bool readManifest(const QString &folder, Record *record, QString *reason)
+{
+    QByteArray manifest;
+    if (!platform::readFileContents(folder + QStringLiteral("/manifest"), &manifest)) {
+        *reason = QStringLiteral("в записи нет её описания (manifest)");
+        return false;
+    }
+    return parseManifest(manifest, record, reason);
+}
+
+bool read(const QString &folder, Record *record, QString *reason)
+{
+    if (!readManifest(folder, record, reason))
+        return false;
+    for (const FileEntry &entry : record->files) {
+        if (entry.before.kind != FileState::File)
+            continue;
+        const QString saved = folder + QStringLiteral("/saved/") + entry.saved;
+        if (hashOfFile(saved) != entry.before.hash) {
+            *reason = QStringLiteral("сохранённая копия файла %1 потеряна или испорчена").arg(entry.path);
+            return false;
+        }
+    }
+    return true;
+}
+
+void removeRecord(const QString &folder)
+{
+    const QString hidden = QFileInfo(folder).absolutePath() + QLatin1Char('/') + TemporaryPrefix
+        + QStringLiteral("removed-") + QFileInfo(folder).fileName();
+    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(hidden).constData()) == 0)
+        QDir(hidden).removeRecursively();
+    else
+        QDir(folder).removeRecursively();
+}
+
+void removeUnfinishedRecords()
+{
+    const QString store = storeFolder();
+    if (store.isEmpty())
+        return;
+    const QStringList names = QDir(store).entryList(
+        {TemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString &name : names)
+        QDir(store + QLatin1Char('/') + name).removeRecursively();
+}
+
+QString setAside(const QString &folder)
+{
+    const QString damaged = storeFolder() + QStringLiteral("/damaged");
+    if (!QDir().mkpath(damaged))
+        return QString();
+    const QString aside = freeName(damaged, QFileInfo(folder).fileName());
+    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(aside).constData()) != 0)
+        return QString();
+    return aside;
+}
+
+bool discardIfUnchanged(const QString &folder)
+{
+    QByteArray manifest;
+    Record record;
+    QString reason;
+    if (!platform::readFileContents(folder + QStringLiteral("/manifest"), &manifest)
+        || !parseManifest(manifest, &record, &reason))
+        return false;
+    // Folders first: a new skin's folder answers at once, before any file is hashed.
+    if (std::any_of(record.folders.cbegin(), record.folders.cend(), folderAppeared)
+        || std::any_of(record.files.cbegin(), record.files.cend(), fileChanged))
+        return false;
+    // Out of the list in one step; a crash meanwhile leaves a hidden folder the next record removes.
+    const QString hidden
+        = QFileInfo(folder).absolutePath() + QStringLiteral("/.new-unchanged-") + QFileInfo(folder).fileName();
+    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(hidden).constData()) != 0)
+        return false;
+    QDir(hidden).removeRecursively();
+    return true;
+}
+
+} // namespace engine::InstallRecord

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/InstallPlan.h"
+#include "engine/InstallRecord.h"
+
+#include <QString>
+#include <QStringList>
+
+// Where the undo records lie, and how one is written, read, set aside and removed.
+namespace engine::InstallRecord {
+
+// The folder holding the records: <per-user data folder>/undo. Empty when there is none.
+QString storeFolder();
+// How many records are kept; older ones are removed when a new one is written.
+constexpr int KeptRecords = 10;
+
+// Writes the record of `plan` whole, or nothing: it appears under its final name only once
+// complete and on disk. False when it could not be written; else `folder`, when given, names it.
+bool write(const InstallPlan &plan, QString *folder = nullptr);
+
+// Removes the record in `folder` when everything it covers still stands as it stood before the
+// installation: no folder made, no file changed. True when it was removed.
+bool discardIfUnchanged(const QString &folder);
+
+// The kept records' folders, oldest first.
+QStringList recordFolders();
+
+// Reads the record in `folder`. False with the reason when it is damaged (cut short, a
+// checksum that does not match, a saved copy missing or altered).
+bool read(const QString &folder, Record *record, QString *reason);
+// Reads only the record's manifest, without checking the saved copies against it.
+bool readManifest(const QString &folder, Record *record, QString *reason);
+
+// Removes a record: it leaves the list in one step, then is deleted.
+void removeRecord(const QString &folder);
+
+// Removes what a crash left in the store: records not finished, or not finished being removed.
+// Only while no other copy of the program runs (see platform/RunningCopies.h).
+void removeUnfinishedRecords();
+
+// Moves a damaged record out of the list into the store's "damaged" folder, where the user can
+// look at it; returns where it went, or an empty text when it could not be moved.
+QString setAside(const QString &folder);
+
+} // namespace engine::InstallRecord

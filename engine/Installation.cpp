@@ -1,0 +1,125 @@
+#include "engine/Installation.h"
+
+#include "engine/CopyFiles.h"
+#include "engine/InstallRecordStore.h"
+#include "engine/SkinNames.h"
+#include "engine/SkinPaths.h"
+#include "platform/FileSystem.h"
+#include "platform/TextList.h"
+
+#include <cerrno>
+
+namespace engine {
+
+namespace {
+
+// The undo record of one installation: written whole before the first change (when it cannot
+// be, the installation goes on without a way back, as it always did), and forgotten at the end,
+// however the installation ends, when nothing it covers has changed: current.cfg that could not
+// be written, copies that all failed, the same skin installed again. Undo then goes to the
+// installation before, not to one that never happened.
+class UndoRecord
+{
+public:
+    explicit UndoRecord(const InstallPlan &plan) { m_written = InstallRecord::write(plan, &m_folder); }
+
+    ~UndoRecord()
+    {
+        if (m_written)
+            InstallRecord::discardIfUnchanged(m_folder);
+    }
+
+    UndoRecord(const UndoRecord &) = delete;
+    UndoRecord &operator=(const UndoRecord &) = delete;
+
+    bool written() const { return m_written; }
+
+private:
+    QString m_folder;
+    bool m_written = false;
+};
+
+QString refusalMessage(InstallRefusal refusal, const QString &skin)
+{
+    switch (refusal) {
+    case InstallRefusal::NoSkinName:
+        return QStringLiteral("Имя скина не задано.");
+    case InstallRefusal::UnusableSkinName:
+        return unusableSkinNameMessage(skin);
+    case InstallRefusal::NoSuchPackage:
+    case InstallRefusal::None:
+        break;
+    }
+    return QStringLiteral("Скина «%1» нет в папке для установки.").arg(skin);
+}
+
+// The four folders; the copies into a folder that could not be made fail on their own.
+int makeFolders(const QString &root, const QString &skin)
+{
+    int error = 0;
+    for (const QString &folder : installFolders(root, skin)) {
+        platform::createDir(folder);
+        if (error == 0 && !platform::isFolder(folder))
+            error = ENOENT;
+    }
+    return error;
+}
+
+} // namespace
+
+InstallRefusal whyNotInstallable(const QString &root, const QString &skin)
+{
+    if (skin.trimmed().isEmpty())
+        return InstallRefusal::NoSkinName;
+    if (!isUsableSkinName(skin))
+        return InstallRefusal::UnusableSkinName;
+    // A name of no package (an installed skin's, say) would get a new folder, or base images
+    // over that skin's own pictures: nothing is written for it.
+    if (!platform::isFolder(SkinPath::packageFile(root, skin, QString())))
+        return InstallRefusal::NoSuchPackage;
+    return InstallRefusal::None;
+}
+
+InstallResult installSkin(const InstallRequest &request, const InstallEvents &events)
+{
+    const QString &root = request.root;
+    const QString &skin = request.skin;
+    if (const InstallRefusal refusal = whyNotInstallable(root, skin); refusal != InstallRefusal::None)
+        throw Refusal(refusalMessage(refusal, skin));
+
+    InstallResult result;
+    const auto starting = [&](InstallStep step) {
+        if (events)
+            events({step, false, 0});
+    };
+    const auto finished = [&](InstallStep step, int error) {
+        result.steps.append({step, true, error});
+        if (error != 0)
+            result.outcome = Outcome::DoneWithRemarks;
+        if (events)
+            events(result.steps.constLast());
+    };
+
+    starting(InstallStep::UndoRecord);
+    const UndoRecord record(planInstallation(root, skin, request.currentSkin));
+    finished(InstallStep::UndoRecord, record.written() ? 0 : EIO);
+    if (request.currentSkin) {
+        starting(InstallStep::CurrentSkin);
+        platform::saveTextLines(SkinPath::currentSkinFile(root), *request.currentSkin);
+        finished(InstallStep::CurrentSkin, 0);
+    }
+    starting(InstallStep::Folders);
+    finished(InstallStep::Folders, makeFolders(root, skin));
+    for (const InstallCopy &copy : installCopies(root, skin)) {
+        starting(copy.step);
+        finished(copy.step, CopyFiles(copy.sourceMask, copy.destination, true));
+    }
+    return result;
+}
+
+QStringList currentSkinRecordFor(const QString &skin)
+{
+    return {skin, QStringLiteral("1")};
+}
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/UnfinishedWork.h"
+
+#include "engine/InstallRecordStore.h"
+#include "engine/PackageStaging.h"
+#include "engine/SkinPaths.h"
+#include "engine/Undo.h"
+#include "platform/Paths.h"
+#include "platform/RunningCopies.h"
+
+namespace engine {
+
+void clearUnfinishedWork(const QString &qipRoot)
+{
+    const QString staging = qipRoot.isEmpty() ? QString() : platform::nativePath(SkinPath::stagingFolder(qipRoot));
+    platform::whileNoOtherCopyRuns([&] {
+        if (!staging.isEmpty())
+            removeUnfinishedStaging(staging);
+        InstallRecord::removeUnfinishedRecords();
+        const QStringList records = InstallRecord::recordFolders();
+        InstallRecord::Record newest;
+        QString reason;
+        // The manifest alone names the folders; the saved copies are checked only by an undo.
+        if (!records.isEmpty() && InstallRecord::readManifest(records.last(), &newest, &reason))
+            removeUnfinishedWrites(newest);
+    });
+    platform::markRunning();
+}
+
+} // namespace engine
