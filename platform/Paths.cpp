@@ -153,6 +153,11 @@ void setExecutablePathForTesting(const QString &path)
     executableOverride() = path;
 }
 
+void speakForExecutable(const QString &name)
+{
+    executableOverride() = programFolder() + QLatin1Char('/') + name;
+}
+
 QString programFolder()
 {
     return QFileInfo(executablePath()).absolutePath();

@@ -12,6 +12,10 @@ QString executablePath();
 // Points the program at another executable path: its folder becomes the program folder and
 // its base name names the text table and the title. For tests only.
 void setExecutablePathForTesting(const QString &path);
+// Names the program's files after another executable of its folder, as if that one ran: the
+// command line's executable speaks for the windows' beside it, sharing their text table and
+// per-user store.
+void speakForExecutable(const QString &name);
 // The executable's own folder.
 QString programFolder();
 // The application title as Windows derives it from the executable's file name: the name

@@ -5,6 +5,7 @@
 #include "app/Unit2.h"
 
 #include "engine/Installation.h"
+#include "engine/OutcomeTexts.h"
 #include "engine/SkinNames.h"
 #include "platform/Dialogs.h"
 #include "settings/DataPaths.h"
@@ -15,37 +16,6 @@
 #include <QTextBlock>
 
 namespace {
-
-QString installationFailed(const QString &skin)
-{
-    return QStringLiteral("При установке скина ") + skin
-        + QStringLiteral(" произошла ошибка.\nВозможно скин не установленн.\n\n"
-                         "Проверте правильность имя папки скина.\n"
-                         "Подробнее об установке скинов, вы можете прочитать в справке программы.");
-}
-
-// The box shown when a copy ends: what was installed, or what may be missing.
-QString copyMessage(engine::InstallStep step, bool done, const QString &skin)
-{
-    switch (step) {
-    case engine::InstallStep::BaseImages:
-        return done ? QStringLiteral("Основные изображения УСТАНОВЛЕННЫ")
-                    : QStringLiteral("При установке основных изображений произошла ошибка.\n"
-                                     "Возможно остальные изображения не установленны.");
-    case engine::InstallStep::AnimatedSmilies:
-        return done ? QStringLiteral("Анимированные смайлы УСТАНОВЛЕННЫ")
-                    : QStringLiteral("При установке анимированных смайлов произошла ошика.\n"
-                                     "Возможно смайлы не установленны!");
-    case engine::InstallStep::StaticSmilies:
-        return done ? QStringLiteral("Смайлы УСТАНОВЛЕННЫ")
-                    : QStringLiteral("При установке смайлов произошла ошика.\nВозможно смайлы не установленны!");
-    case engine::InstallStep::PackageFiles:
-        return done ? QStringLiteral("Установка скина ") + skin + QStringLiteral(" прошла УСПЕШНО")
-                    : installationFailed(skin);
-    default:
-        return QString();
-    }
-}
 
 // The lines of the current-skin record. A record never filled since start-up (no skin chosen
 // yet in this run) is made from the skin name, so QIP is not handed an empty current.cfg.
@@ -75,7 +45,7 @@ void showStep(TForm2 *window, const engine::StepReport &report, const QString &s
         window->GroupBox9->setTitle(QStringLiteral("Завершение процесса установки"));
         window->ProgressBar1->setValue(100);
     }
-    const QString message = copyMessage(report.step, report.error == 0, skin);
+    const QString message = engine::installStepMessage(report.step, report.error == 0, skin);
     if (report.finished && !message.isEmpty())
         platform::showMessage(message);
 }
@@ -96,7 +66,7 @@ void TForm2::Button2Click()
         platform::showMessage(engine::unusableSkinNameMessage(skin));
         return;
     case engine::InstallRefusal::NoSuchPackage:
-        platform::showMessage(installationFailed(skin));
+        platform::showMessage(engine::installationFailedMessage(skin));
         return;
     case engine::InstallRefusal::None:
         break;

@@ -4,6 +4,7 @@
 #include "app/Unit2.h"
 
 #include "engine/Catalogue.h"
+#include "engine/OutcomeTexts.h"
 #include "engine/QipRoot.h"
 #include "platform/Dialogs.h"
 #include "settings/DataPaths.h"
@@ -56,14 +57,7 @@ void TForm2::Button1Click()
         Memo2->clear();
     playCue(key, DataPath::Yes);
 
-    if (changing) {
-        platform::showMessage(QStringLiteral("Путь к главному каталогу QIP'a изменен как '") + Edit1->text()
-                              + QLatin1Char('\''));
-    } else {
-        platform::showMessage(QStringLiteral("Путь к главному каталогу QIP'a установлен как '") + Edit1->text()
-                              + QStringLiteral("'. \nТеперь вы можете выбрать из выпадающего списка доступные "
-                                               "для установки скины."));
-    }
+    platform::showMessage(engine::qipRootStoredMessage(Edit1->text(), changing));
     // Until the message is closed the list still shows the previous root's packages.
     FillSkinCatalogue(ComboBox1, Edit1->text(), true);
 }

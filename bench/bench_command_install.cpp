@@ -1,0 +1,111 @@
+// Installing a skin from the command line, whole process against whole process: `lumeno install`
+// of a package of 5,000 files of 4 KiB and 50 files of 2 MiB (its four copies, its folders and
+// its undo record) against `cp -r` of the same package folder, on one file system with a warm
+// page cache, interleaved, medians compared. Each run installs into a QIP folder that does not
+// hold the skin yet, with no undo record before it.
+//
+//   bench_command_install [work folder] [runs]   (default: $TMPDIR or /tmp, 7 runs; no X server)
+
+#include "bench/TimedRun.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+using namespace benchRun;
+
+namespace {
+
+const QString Skin = QStringLiteral("Bench.VX");
+
+bool writeFiles(const QString &folder, const char *pattern, int count, qsizetype size, QRandomGenerator &random)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < count; ++i) {
+        random.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+        QFile file(folder + QLatin1Char('/') + QString::asprintf(pattern, i));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != size)
+            return false;
+    }
+    return true;
+}
+
+// A QIP folder with the stock skin's smilies and the package waiting in its staging folder.
+bool prepareRoot(const QString &root)
+{
+    const QString package = root + QStringLiteral("/Skins/Для установки через Lumeno/") + Skin;
+    QRandomGenerator random(20261214);
+    for (const char *smilies : {"Animated", "Static"}) {
+        const QString folder = root + QStringLiteral("/Skins/ICQ5/Smilies/") + QLatin1String(smilies);
+        if (!QDir().mkpath(folder) || !writeFiles(folder, "smile%02d.gif", 20, 2048, random))
+            return false;
+    }
+    return QDir().mkpath(package) && writeFiles(package, "part%04d.bmp", 5000, 4096, random)
+        && writeFiles(package, "large%02d.bmp", 50, 2 << 20, random);
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? -1 : values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const QString base = argc > 1 ? QFile::decodeName(argv[1]) : QDir::tempPath();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    QTemporaryDir work(base + QStringLiteral("/bench_command_install-XXXXXX"));
+    const QString root = work.path() + QStringLiteral("/QIP");
+    if (!work.isValid() || !prepareRoot(root)) {
+        std::fprintf(stderr, "cannot make the package in %s\n", qPrintable(base));
+        return 1;
+    }
+    const QString home = work.path() + QStringLiteral("/home");
+    qputenv("HOME", QFile::encodeName(home));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
+    qunsetenv("DISPLAY");
+    std::printf("package: 5,000 x 4 KiB and 50 x 2 MiB files, %.1f MB\n", (5000 * 4096 + 50 * (2 << 20)) / 1e6);
+
+    const QByteArray command = QFile::encodeName(QStringLiteral(LUMENO_PROGRAM_DIR "/lumeno"));
+    const QByteArray package = QFile::encodeName(root + QStringLiteral("/Skins/Для установки через Lumeno/") + Skin);
+    const QString installed = root + QStringLiteral("/Skins/") + Skin;
+    const QString copied = work.path() + QStringLiteral("/cp-") + Skin;
+    QList<double> ours, cp, oursCpu, cpCpu;
+    for (int run = 0; run <= runs; ++run) { // run 0 warms the page cache and is not counted
+        Timing o, c;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == (run % 2 == 0))
+                o = timedRun({command, "install", QFile::encodeName(Skin), "--root", QFile::encodeName(root)});
+            else
+                c = timedRun({"cp", "-r", package, QFile::encodeName(copied)});
+        }
+        if (o.wall < 0 || c.wall < 0) {
+            std::fprintf(stderr, "run %d failed (%s)\n", run, o.wall < 0 ? "lumeno install" : "cp -r");
+            return 1;
+        }
+        if (run > 0) {
+            ours << o.wall;
+            cp << c.wall;
+            oursCpu << o.cpu;
+            cpCpu << c.cpu;
+        }
+        QDir(installed).removeRecursively();
+        QDir(copied).removeRecursively();
+        QDir(home + QStringLiteral("/data")).removeRecursively(); // the undo records
+    }
+    std::printf("%-28s %10s %10s\n", "median of interleaved runs", "wall ms", "cpu ms");
+    std::printf("%-28s %10.1f %10.1f\n", "cp -r", median(cp), median(cpCpu));
+    std::printf("%-28s %10.1f %10.1f\n", "lumeno install", median(ours), median(oursCpu));
+    std::printf("ratio (wall): %.2f (goal: at most 1.10)\n", median(ours) / median(cp));
+    return 0;
+}

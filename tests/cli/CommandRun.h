@@ -1,0 +1,88 @@
+#pragma once
+
+// Runs the built `lumeno` as a user runs it from a shell without a display: a copy of it (and of
+// the `lumeno-full` it hands commands to) in the test environment's program folder (so the text
+// table it writes is the test's own), with HOME
+// and the XDG folders inside the test's folder, DISPLAY and WAYLAND_DISPLAY unset. The suite's
+// own settings store is the file the command reads, so TestEnvironment::setSetting() and
+// setting() see what it sees.
+
+#include "tests/support/TestEnvironment.h"
+
+#include "platform/Registry.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+struct CommandResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+
+    // The --json document; a test failure when standard output holds anything else.
+    QJsonObject json() const
+    {
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(out.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            QTest::qFail(qPrintable(QStringLiteral("not one JSON document: ") + out), __FILE__, __LINE__);
+        return document.object();
+    }
+};
+
+class CommandRunner
+{
+public:
+    explicit CommandRunner(TestEnvironment &env)
+        : m_env(env)
+    {
+        for (const char *built : {LUMENO_COMMAND, LUMENO_FULL_COMMAND}) {
+            const QString copy = m_env.programFolder() + QLatin1Char('/') + QFileInfo(QString::fromUtf8(built)).fileName();
+            QFile::remove(copy);
+            if (!QFile::copy(QString::fromUtf8(built), copy))
+                QTest::qFail("cannot copy the built command line", __FILE__, __LINE__);
+            QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner | QFileDevice::ExeOther);
+        }
+        platform::Registry::setStoreFile(settingsFile());
+    }
+
+    QString executable() const { return m_env.programFolder() + QStringLiteral("/lumeno"); }
+    QString home() const { return m_env.root() + QStringLiteral("/home"); }
+    QString settingsFile() const { return m_env.root() + QStringLiteral("/xdgconfig/Veldrake/Lumeno.ini"); }
+
+    CommandResult run(const QStringList &arguments, const QByteArray &input = {}) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "PULSE_SERVER"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(QStringLiteral("HOME"), home());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_env.root() + QStringLiteral("/xdgconfig"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_env.dataHome());
+        environment.insert(QStringLiteral("WINEPREFIX"), m_env.winePrefix());
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(m_env.root());
+        process.start(executable(), arguments);
+        if (!input.isEmpty())
+            process.write(input);
+        process.closeWriteChannel();
+        CommandResult result;
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
+            QTest::qFail(qPrintable(QStringLiteral("lumeno did not end normally: ") + process.errorString()), __FILE__,
+                         __LINE__);
+            return result;
+        }
+        result.exitCode = process.exitCode();
+        result.out = QString::fromUtf8(process.readAllStandardOutput());
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+
+private:
+    TestEnvironment &m_env;
+};
