@@ -6,17 +6,14 @@
 #include "engine/Undo.h"
 
 #include "engine/InstallRecordStore.h"
+#include "platform/NativeFiles.h"
 #include "platform/RunningCopies.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -100,7 +97,7 @@ bool putFileBack(const QString &folder, const FileEntry &entry)
     if (!platform::readFileContents(folder + QStringLiteral("/saved/") + entry.saved, &bytes))
         return false;
     return platform::replaceFileContents(entry.path, bytes)
-        && ::chmod(QFile::encodeName(entry.path).constData(), mode_t(entry.before.mode)) == 0;
+        && platform::setPermissions(entry.path, entry.before.mode) == 0;
 }
 
 void restoreFile(const QString &folder, const FileEntry &entry, Counts &counts)
@@ -112,7 +109,7 @@ void restoreFile(const QString &folder, const FileEntry &entry, Counts &counts)
     bool ok = false;
     switch (entry.before.kind) {
     case FileState::Absent:
-        ok = ::unlink(QFile::encodeName(entry.path).constData()) == 0;
+        ok = platform::removeFile(entry.path) == 0;
         break;
     case FileState::File:
         ok = putFileBack(folder, entry);
@@ -143,7 +140,7 @@ void removeCreatedFolders(const Record &record, Counts &counts)
     for (auto folder = record.folders.crbegin(); folder != record.folders.crend(); ++folder) {
         if (folder->existed || !QFileInfo(folder->path).isDir())
             continue;
-        if (::rmdir(QFile::encodeName(folder->path).constData()) == 0)
+        if (platform::removeEmptyFolder(folder->path) == 0)
             ++counts.folders;
         else
             counts.failures << folder->path;
