@@ -158,6 +158,17 @@ QString doneMessage(const Record &record, const Counts &counts)
     return text;
 }
 
+// Why nothing was undone: files the installation wrote changed since, or new files in its folders.
+QString blockedMessage(UndoKind kind, const Record &record, const QStringList &paths)
+{
+    const QString text = kind == UndoKind::ChangedSince
+        ? QStringLiteral("Последнюю установку (%1) отменить нельзя: после неё изменены файлы\n\n%2\n\n"
+                         "Ничего не изменено: отмена не перезаписывает ваши более поздние изменения.")
+        : QStringLiteral("Последнюю установку (%1) отменить нельзя: в папках, которые она создала, "
+                         "появились новые файлы\n\n%2\n\nНичего не изменено.");
+    return text.arg(describe(record), listed(paths));
+}
+
 QString damagedMessage(const QString &folder, const QString &reason)
 {
     QString text = QStringLiteral("Последнюю установку отменить нельзя: запись о ней повреждена (%1).\n").arg(reason);
@@ -219,18 +230,10 @@ UndoResult undoNewestInstallation()
     // in its folders goes first: it is no file of the user's.
     platform::whileNoOtherCopyRuns([&] { removeUnfinishedWrites(record); });
 
-    const QStringList changed = changedSince(record);
-    if (!changed.isEmpty())
-        return {UndoKind::ChangedSince,
-                QStringLiteral("Последнюю установку (%1) отменить нельзя: после неё изменены файлы\n\n%2\n\n"
-                               "Ничего не изменено: отмена не перезаписывает ваши более поздние изменения.")
-                    .arg(describe(record), listed(changed))};
-    const QStringList added = addedSince(record);
-    if (!added.isEmpty())
-        return {UndoKind::AddedSince,
-                QStringLiteral("Последнюю установку (%1) отменить нельзя: в папках, которые она создала, "
-                               "появились новые файлы\n\n%2\n\nНичего не изменено.")
-                    .arg(describe(record), listed(added))};
+    if (const QStringList changed = changedSince(record); !changed.isEmpty())
+        return {UndoKind::ChangedSince, blockedMessage(UndoKind::ChangedSince, record, changed)};
+    if (const QStringList added = addedSince(record); !added.isEmpty())
+        return {UndoKind::AddedSince, blockedMessage(UndoKind::AddedSince, record, added)};
 
     Counts counts;
     for (const FileEntry &entry : record.files)
