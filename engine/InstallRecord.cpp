@@ -1,14 +1,10 @@
 #include "engine/InstallRecord.h"
 
+#include "platform/NativeFiles.h"
 #include "platform/SystemReason.h"
 
 #include <QCryptographicHash>
 #include <QFile>
-
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace engine::InstallRecord {
 
@@ -134,39 +130,37 @@ QByteArray hashOfFile(const QString &path)
 bool readState(const QString &path, FileState *state, QString *reason)
 {
     *state = {};
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info;
-    if (::lstat(native.constData(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return true; // absent
-        *reason = platform::systemReason(errno);
+    platform::EntryState entry;
+    const int error = platform::readEntryState(path, &entry);
+    if (error != 0) {
+        *reason = entry.kind == platform::EntryState::Link ? QStringLiteral("не удалось прочитать ссылку")
+                                                           : platform::systemReason(error);
         return false;
     }
-    if (S_ISDIR(info.st_mode)) {
+    switch (entry.kind) {
+    case platform::EntryState::Absent:
+        return true;
+    case platform::EntryState::Folder:
         state->kind = FileState::Folder;
-    } else if (S_ISLNK(info.st_mode)) {
-        QByteArray target(qsizetype(info.st_size) + 256, Qt::Uninitialized);
-        const ssize_t size = ::readlink(native.constData(), target.data(), size_t(target.size()));
-        if (size < 0 || size == target.size()) {
-            *reason = QStringLiteral("не удалось прочитать ссылку");
-            return false;
-        }
-        target.truncate(size);
+        return true;
+    case platform::EntryState::Link:
         state->kind = FileState::Link;
-        state->linkTarget = target;
-    } else if (S_ISREG(info.st_mode)) {
+        state->linkTarget = entry.linkTarget;
+        return true;
+    case platform::EntryState::File:
         state->kind = FileState::File;
-        state->mode = info.st_mode & 07777;
+        state->mode = entry.mode;
         state->hash = hashOfFile(path);
         if (state->hash.isEmpty()) {
             *reason = QStringLiteral("файл не читается");
             return false;
         }
-    } else {
-        *reason = QStringLiteral("это не файл и не папка");
-        return false;
+        return true;
+    case platform::EntryState::Other:
+        break;
     }
-    return true;
+    *reason = QStringLiteral("это не файл и не папка");
+    return false;
 }
 
 QByteArray manifestText(const Record &record)

@@ -6,7 +6,8 @@
 
 #include "engine/InstallRecordStore.h"
 
-#include "platform/Paths.h"
+#include "platform/NativeFiles.h"
+#include "platform/PutInPlace.h"
 #include "platform/RunningCopies.h"
 #include "platform/SafeFile.h"
 #include "platform/UserStore.h"
@@ -15,12 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <algorithm>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <cerrno>
 
 namespace engine::InstallRecord {
 
@@ -76,7 +74,9 @@ QByteArray writtenHash(const PlannedWrite &write)
     return hashOfFile(write.source);
 }
 
-bool fillRecord(const InstallPlan &plan, const QString &folder, Record *record)
+// Fills the record in `folder`: 0, or the system's error number (EIO where a file could not be
+// read or saved).
+int fillRecord(const InstallPlan &plan, const QString &folder, Record *record)
 {
     record->skin = plan.skin;
     record->root = plan.root;
@@ -84,29 +84,18 @@ bool fillRecord(const InstallPlan &plan, const QString &folder, Record *record)
     for (const QString &path : plan.folders)
         record->folders.append({path, QFileInfo::exists(path) || QFileInfo(path).isSymLink()});
     const QString saved = folder + QStringLiteral("/saved");
-    if (!QDir().mkdir(saved))
-        return false;
+    if (const int error = platform::makeFolder(saved))
+        return error;
     for (const PlannedWrite &write : plan.writes) {
         FileEntry entry;
         entry.path = write.target;
         entry.isConfig = write.isConfig;
         entry.written = writtenHash(write);
         if (entry.written.isEmpty() || !recordBefore(write, saved, int(record->files.size()), &entry))
-            return false;
+            return EIO;
         record->files.append(entry);
     }
-    return true;
-}
-
-// Puts everything written so far on the disk, then the record's new name.
-bool syncFolder(const QString &folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
+    return 0;
 }
 
 QString nextRecordName(const QStringList &records)
@@ -164,34 +153,41 @@ QStringList recordFolders()
     return folders;
 }
 
-bool write(const InstallPlan &plan, QString *folder)
+int write(const InstallPlan &plan, QString *folder)
 {
     const QString store = storeFolder();
-    if (store.isEmpty() || !QDir().mkpath(store))
-        return false;
+    if (store.isEmpty())
+        return ENOENT;
+    if (!QDir().mkpath(store))
+        return EACCES;
     platform::whileNoOtherCopyRuns(removeUnfinishedRecords);
-    const QString temporary
-        = store + QLatin1Char('/') + TemporaryPrefix + QString::number(QRandomGenerator::global()->generate64(), 36);
-    if (!QDir().mkdir(temporary))
-        return false;
+    platform::HiddenFolder temporary(store, TemporaryPrefix);
+    if (temporary.error() != 0)
+        return temporary.error();
 
     Record record;
-    bool ok = fillRecord(plan, temporary, &record)
-        && platform::replaceFileContents(temporary + QStringLiteral("/manifest"), manifestText(record))
-        && syncFolder(temporary);
+    int error = fillRecord(plan, temporary.path(), &record);
+    if (error == 0
+        && !platform::replaceFileContents(temporary.path() + QStringLiteral("/manifest"), manifestText(record)))
+        error = EIO;
+    if (error == 0)
+        error = platform::flushToDisk(temporary.path());
     // Another running copy of the program may take a number at the same moment: try the next.
-    for (int attempt = 0; ok && attempt < 5; ++attempt) {
+    for (int attempt = 0; error == 0 && attempt < 5; ++attempt) {
         const QString final = store + QLatin1Char('/') + nextRecordName(recordFolders());
-        if (::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(final).constData()) == 0) {
-            syncFolder(store);
-            keepNewest();
-            if (folder)
-                *folder = final;
-            return true;
-        }
+        const int placed = platform::putInPlace(temporary.path(), final);
+        if (placed == EEXIST)
+            continue;
+        if (placed != 0)
+            return placed;
+        temporary.keep();
+        platform::flushToDisk(store);
+        keepNewest();
+        if (folder)
+            *folder = final;
+        return 0;
     }
-    QDir(temporary).removeRecursively();
-    return false;
+    return error != 0 ? error : EEXIST;
 }
 
 bool readManifest(const QString &folder, Record *record, QString *reason)
@@ -222,23 +218,16 @@ bool read(const QString &folder, Record *record, QString *reason)
 
 void removeRecord(const QString &folder)
 {
-    const QString hidden = QFileInfo(folder).absolutePath() + QLatin1Char('/') + TemporaryPrefix
-        + QStringLiteral("removed-") + QFileInfo(folder).fileName();
-    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(hidden).constData()) == 0)
-        QDir(hidden).removeRecursively();
-    else
+    const QString hidden = TemporaryPrefix + QStringLiteral("removed-") + QFileInfo(folder).fileName();
+    if (platform::removeThroughHiddenName(folder, hidden) != 0)
         QDir(folder).removeRecursively();
 }
 
 void removeUnfinishedRecords()
 {
     const QString store = storeFolder();
-    if (store.isEmpty())
-        return;
-    const QStringList names = QDir(store).entryList(
-        {TemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
-    for (const QString &name : names)
-        QDir(store + QLatin1Char('/') + name).removeRecursively();
+    if (!store.isEmpty())
+        platform::sweepLeftovers(store, TemporaryPrefix);
 }
 
 QString setAside(const QString &folder)
@@ -247,9 +236,7 @@ QString setAside(const QString &folder)
     if (!QDir().mkpath(damaged))
         return QString();
     const QString aside = freeName(damaged, QFileInfo(folder).fileName());
-    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(aside).constData()) != 0)
-        return QString();
-    return aside;
+    return platform::putInPlace(folder, aside) == 0 ? aside : QString();
 }
 
 bool discardIfUnchanged(const QString &folder)
@@ -265,12 +252,9 @@ bool discardIfUnchanged(const QString &folder)
         || std::any_of(record.files.cbegin(), record.files.cend(), fileChanged))
         return false;
     // Out of the list in one step; a crash meanwhile leaves a hidden folder the next record removes.
-    const QString hidden
-        = QFileInfo(folder).absolutePath() + QStringLiteral("/.new-unchanged-") + QFileInfo(folder).fileName();
-    if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(hidden).constData()) != 0)
-        return false;
-    QDir(hidden).removeRecursively();
-    return true;
+    return platform::removeThroughHiddenName(
+               folder, TemporaryPrefix + QStringLiteral("unchanged-") + QFileInfo(folder).fileName())
+        == 0;
 }
 
 } // namespace engine::InstallRecord

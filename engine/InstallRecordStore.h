@@ -15,8 +15,9 @@ QString storeFolder();
 constexpr int KeptRecords = 10;
 
 // Writes the record of `plan` whole, or nothing: it appears under its final name only once
-// complete and on disk. False when it could not be written; else `folder`, when given, names it.
-bool write(const InstallPlan &plan, QString *folder = nullptr);
+// complete and on disk. 0, with `folder` (when given) naming it; else the system's error number
+// (EIO where a file to be saved could not be read or saved).
+int write(const InstallPlan &plan, QString *folder = nullptr);
 
 // Removes the record in `folder` when everything it covers still stands as it stood before the
 // installation: no folder made, no file changed. True when it was removed.

@@ -21,22 +21,23 @@ namespace {
 class UndoRecord
 {
 public:
-    explicit UndoRecord(const InstallPlan &plan) { m_written = InstallRecord::write(plan, &m_folder); }
+    explicit UndoRecord(const InstallPlan &plan) { m_error = InstallRecord::write(plan, &m_folder); }
 
     ~UndoRecord()
     {
-        if (m_written)
+        if (m_error == 0)
             InstallRecord::discardIfUnchanged(m_folder);
     }
 
     UndoRecord(const UndoRecord &) = delete;
     UndoRecord &operator=(const UndoRecord &) = delete;
 
-    bool written() const { return m_written; }
+    // 0 when it was written, else why not.
+    int error() const { return m_error; }
 
 private:
     QString m_folder;
-    bool m_written = false;
+    int m_error = 0;
 };
 
 QString refusalMessage(InstallRefusal refusal, const QString &skin)
@@ -102,7 +103,7 @@ InstallResult installSkin(const InstallRequest &request, const InstallEvents &ev
 
     starting(InstallStep::UndoRecord);
     const UndoRecord record(planInstallation(root, skin, request.currentSkin));
-    finished(InstallStep::UndoRecord, record.written() ? 0 : EIO);
+    finished(InstallStep::UndoRecord, record.error());
     if (request.currentSkin) {
         starting(InstallStep::CurrentSkin);
         platform::saveTextLines(SkinPath::currentSkinFile(root), *request.currentSkin);

@@ -4,6 +4,7 @@
 #include "engine/ArchiveReasons.h"
 #include "engine/Outcome.h"
 #include "platform/Error.h"
+#include "platform/NativeFiles.h"
 #include "platform/PutInPlace.h"
 #include "platform/SystemReason.h"
 
@@ -16,13 +17,9 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <locale.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace engine {
 
@@ -50,32 +47,13 @@ QString sizeText(qint64 bytes)
     return QString::number(bytes) + QStringLiteral(" байт");
 }
 
-// A hidden folder inside the staging folder that goes away unless it is kept.
-class TemporaryFolder
+// The hidden folder a package is written into: it goes away unless it is kept.
+void requireMade(const platform::HiddenFolder &temporary, const QString &stagingFolder)
 {
-public:
-    explicit TemporaryFolder(const QString &stagingFolder)
-    {
-        QByteArray pattern = encoded(stagingFolder + QLatin1Char('/') + TemporaryPrefix + QStringLiteral("XXXXXX"));
-        if (!::mkdtemp(pattern.data()))
-            throw platform::Error(QStringLiteral("Не удалось создать временную папку в папке «") + stagingFolder
-                                  + QStringLiteral("»: ") + systemReason(errno));
-        m_path = QFile::decodeName(pattern);
-    }
-    ~TemporaryFolder()
-    {
-        if (!m_path.isEmpty())
-            QDir(m_path).removeRecursively();
-    }
-    TemporaryFolder(const TemporaryFolder &) = delete;
-    TemporaryFolder &operator=(const TemporaryFolder &) = delete;
-
-    const QString &path() const { return m_path; }
-    QString keep() { return std::exchange(m_path, QString()); }
-
-private:
-    QString m_path;
-};
+    if (temporary.error() != 0)
+        throw platform::Error(QStringLiteral("Не удалось создать временную папку в папке «") + stagingFolder
+                              + QStringLiteral("»: ") + systemReason(temporary.error()));
+}
 
 // Writes the entries of one package into its temporary folder, keeping count against the
 // limits and noting whether all entries share one top folder.
@@ -123,25 +101,25 @@ public:
         return false;
     }
 
-    // Opens a new file at `parts`; -1 and the entry listed as skipped when it cannot be made
-    // (a folder of that name, or a file where a folder should be).
-    int openFile(const QString &name, const QStringList &parts)
+    // Opens a new file at `parts`; one not open, and the entry listed as skipped, when it cannot
+    // be made (a folder of that name, or a file where a folder should be).
+    std::optional<platform::OpenFile> openFile(const QString &name, const QStringList &parts)
     {
         if (!ensureFolder(parts, parts.size() - 1)) {
             skip(name, QStringLiteral("не удалось создать папку для файла"));
-            return -1;
+            return std::nullopt;
         }
-        const QByteArray path = encoded(m_root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == ENOSPC || errno == EDQUOT || errno == EMFILE || errno == ENFILE)
-                throw platform::Error(QStringLiteral("Не удалось записать файл «") + name + QStringLiteral("»: ")
-                                      + systemReason(errno));
+        platform::OpenFile file
+            = platform::OpenFile::forWriting(m_root + QLatin1Char('/') + parts.join(QLatin1Char('/')));
+        if (!file.isOpen()) {
+            const int error = file.error();
+            if (error == ENOSPC || error == EDQUOT || error == EMFILE || error == ENFILE)
+                fail(name, error);
             skip(name, QStringLiteral("не удалось создать файл"));
-        } else {
-            ++m_files;
+            return std::nullopt;
         }
-        return fd;
+        ++m_files;
+        return file;
     }
 
     // Adds `bytes` to the total of all files, stopping past the limit.
@@ -163,20 +141,17 @@ public:
                           + QStringLiteral(" раз. Скин не добавлен: такой архив похож на архивную бомбу."));
     }
 
-    void writeAll(int fd, const QString &name, const char *data, size_t size, qint64 offset)
+    // Stops the package at a file that could not be written.
+    [[noreturn]] static void fail(const QString &name, int error)
     {
-        while (size > 0) {
-            const ssize_t done = ::pwrite(fd, data, size, offset);
-            if (done < 0) {
-                if (errno == EINTR)
-                    continue;
-                throw platform::Error(QStringLiteral("Не удалось записать файл «") + name + QStringLiteral("»: ")
-                                      + systemReason(errno));
-            }
-            data += done;
-            size -= size_t(done);
-            offset += done;
-        }
+        throw platform::Error(QStringLiteral("Не удалось записать файл «") + name + QStringLiteral("»: ")
+                              + systemReason(error));
+    }
+
+    static void write(platform::OpenFile &file, const QString &name, QByteArrayView bytes, qint64 offset)
+    {
+        if (const int error = file.writeAt(bytes, offset))
+            fail(name, error);
     }
 
     bool oneTopFolder() const { return m_oneTop && !m_top.isEmpty(); }
@@ -194,10 +169,7 @@ private:
             path += QLatin1Char('/') + parts.at(i);
             if (m_folders.contains(path))
                 continue;
-            if (::mkdir(encoded(path).constData(), 0777) != 0 && errno != EEXIST)
-                return false;
-            struct stat status;
-            if (::lstat(encoded(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+            if (platform::makeFolder(path) != 0)
                 return false;
             m_folders.insert(path);
         }
@@ -286,9 +258,9 @@ QString damagedMessage(const QString &source, archive *a)
     return ArchiveReasons::damagedMessage(source, archive_errno(a), archive_error_string(a));
 }
 
-// Writes the data of the current entry to `fd` (or only reads it, for -1).
-void readEntryData(archive *a, archive_entry *entry, int fd, const QString &source, const QString &name,
-                   PackageWriter &writer, const StagingProgress &progress, qint64 fileSize)
+// Writes the data of the current entry to `file` (or only reads it, for none).
+void readEntryData(archive *a, archive_entry *entry, platform::OpenFile *file, const QString &source,
+                   const QString &name, PackageWriter &writer, const StagingProgress &progress, qint64 fileSize)
 {
     const qint64 packedBefore = archive_filter_bytes(a, -1);
     qint64 end = 0;
@@ -308,17 +280,17 @@ void readEntryData(archive *a, archive_entry *entry, int fd, const QString &sour
         // What the entry took in the archive is at most what was read since its header, plus
         // the block that held the header.
         writer.checkRatio(name, end, archive_filter_bytes(a, -1) - packedBefore + qint64(ReadBlock));
-        if (fd >= 0)
-            writer.writeAll(fd, name, static_cast<const char *>(block), size, offset);
+        if (file)
+            PackageWriter::write(*file, name, QByteArrayView(static_cast<const char *>(block), qsizetype(size)),
+                                 offset);
         if (progress && !progress(archive_filter_bytes(a, -1), fileSize))
             throw StagingCancelled();
     }
     // A sparse file's hole at its end has no data block.
-    if (fd >= 0 && archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
+    if (file && archive_entry_size_is_set(entry) && archive_entry_size(entry) > end) {
         writer.countBytes(archive_entry_size(entry) - end);
-        if (::ftruncate(fd, archive_entry_size(entry)) != 0)
-            throw platform::Error(QStringLiteral("Не удалось записать файл «") + name + QStringLiteral("»: ")
-                                  + systemReason(errno));
+        if (const int error = file->resize(archive_entry_size(entry)))
+            PackageWriter::fail(name, error);
     }
 }
 
@@ -363,23 +335,14 @@ void unpackEntry(archive *a, archive_entry *entry, const QString &source, Packag
     else if (archive_entry_is_encrypted(entry))
         writer.skip(name, QStringLiteral("зашифрован"));
     else {
-        const int fd = writer.openFile(name, path.parts);
-        if (fd >= 0)
+        std::optional<platform::OpenFile> file = writer.openFile(name, path.parts);
+        if (file)
             writer.noteTop(path.parts, false);
-        struct Closer
-        {
-            int fd;
-            ~Closer()
-            {
-                if (fd >= 0)
-                    ::close(fd);
-            }
-        } closer{fd};
-        readEntryData(a, entry, fd, source, name, writer, progress, fileSize);
+        readEntryData(a, entry, file ? &*file : nullptr, source, name, writer, progress, fileSize);
     }
 }
 
-StagedPackage stagedFrom(TemporaryFolder &temporary, const PackageWriter &writer, const QString &fallbackName,
+StagedPackage stagedFrom(platform::HiddenFolder &temporary, const PackageWriter &writer, const QString &fallbackName,
                          const QString &source)
 {
     if (writer.files() == 0)
@@ -398,48 +361,25 @@ StagedPackage stagedFrom(TemporaryFolder &temporary, const PackageWriter &writer
     return staged;
 }
 
-// A file descriptor closed when it goes, whichever way the copy ends.
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd)
-        : m_fd(fd)
-    {
-    }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 // Copies one file of a dropped folder; returns its size.
 qint64 copyOneFile(const QString &from, const QString &name, const QStringList &parts, PackageWriter &writer)
 {
-    const Descriptor in(::open(encoded(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    if (in.get() < 0) {
+    platform::OpenFile in = platform::OpenFile::forReading(from);
+    if (!in.isOpen()) {
         writer.skip(name, QStringLiteral("не удалось прочитать"));
         return 0;
     }
-    const Descriptor out(writer.openFile(name, parts));
+    std::optional<platform::OpenFile> out = writer.openFile(name, parts);
     qint64 total = 0;
-    std::unique_ptr<char[]> buffer(new char[1 << 16]);
+    constexpr qint64 BlockSize = 1 << 16;
+    std::unique_ptr<char[]> buffer(new char[BlockSize]);
     for (;;) {
-        const ssize_t got = ::read(in.get(), buffer.get(), 1 << 16);
-        if (got < 0 && errno == EINTR)
-            continue;
+        const qint64 got = in.read(buffer.get(), BlockSize);
         if (got <= 0)
             break;
         writer.countBytes(got);
-        if (out.get() >= 0)
-            writer.writeAll(out.get(), name, buffer.get(), size_t(got), total);
+        if (out)
+            PackageWriter::write(*out, name, QByteArrayView(buffer.get(), got), total);
         total += got;
     }
     return total;
@@ -455,7 +395,8 @@ StagedPackage unpackArchive(const QString &archiveFile, const QString &stagingFo
     auto a = openArchive(archiveFile, source);
     const qint64 fileSize = QFileInfo(archiveFile).size();
 
-    TemporaryFolder temporary(stagingFolder);
+    platform::HiddenFolder temporary(stagingFolder, TemporaryPrefix);
+    requireMade(temporary, stagingFolder);
     PackageWriter writer(temporary.path(), source, limits);
     for (;;) {
         archive_entry *entry = nullptr;
@@ -475,7 +416,8 @@ StagedPackage copyPackageFolder(const QString &folder, const QString &stagingFol
                                 const StagingProgress &progress)
 {
     const QString source = QFileInfo(folder).fileName();
-    TemporaryFolder temporary(stagingFolder);
+    platform::HiddenFolder temporary(stagingFolder, TemporaryPrefix);
+    requireMade(temporary, stagingFolder);
     PackageWriter writer(temporary.path(), source, limits);
     const QDir base(folder);
     QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -558,12 +500,7 @@ void discardStaged(const StagedPackage &staged)
 
 void removeUnfinishedStaging(const QString &stagingFolder)
 {
-    platform::sweepSetAside(stagingFolder); // a package being replaced goes back first
-    const QStringList leftovers
-        = QDir(stagingFolder)
-              .entryList({TemporaryPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString &leftover : leftovers)
-        QDir(stagingFolder + QLatin1Char('/') + leftover).removeRecursively();
+    platform::sweepLeftovers(stagingFolder, TemporaryPrefix);
 }
 
 } // namespace engine

@@ -6,17 +6,14 @@
 #include "engine/Undo.h"
 
 #include "engine/InstallRecordStore.h"
+#include "platform/NativeFiles.h"
 #include "platform/RunningCopies.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace engine {
 
@@ -100,7 +97,7 @@ bool putFileBack(const QString &folder, const FileEntry &entry)
     if (!platform::readFileContents(folder + QStringLiteral("/saved/") + entry.saved, &bytes))
         return false;
     return platform::replaceFileContents(entry.path, bytes)
-        && ::chmod(QFile::encodeName(entry.path).constData(), mode_t(entry.before.mode)) == 0;
+        && platform::setPermissions(entry.path, entry.before.mode) == 0;
 }
 
 void restoreFile(const QString &folder, const FileEntry &entry, Counts &counts)
@@ -112,7 +109,7 @@ void restoreFile(const QString &folder, const FileEntry &entry, Counts &counts)
     bool ok = false;
     switch (entry.before.kind) {
     case FileState::Absent:
-        ok = ::unlink(QFile::encodeName(entry.path).constData()) == 0;
+        ok = platform::removeFile(entry.path) == 0;
         break;
     case FileState::File:
         ok = putFileBack(folder, entry);
@@ -143,7 +140,7 @@ void removeCreatedFolders(const Record &record, Counts &counts)
     for (auto folder = record.folders.crbegin(); folder != record.folders.crend(); ++folder) {
         if (folder->existed || !QFileInfo(folder->path).isDir())
             continue;
-        if (::rmdir(QFile::encodeName(folder->path).constData()) == 0)
+        if (platform::removeEmptyFolder(folder->path) == 0)
             ++counts.folders;
         else
             counts.failures << folder->path;
@@ -159,6 +156,17 @@ QString doneMessage(const Record &record, const Counts &counts)
     text += QStringLiteral("Файл current.cfg: %1.")
                 .arg(counts.config.isEmpty() ? QStringLiteral("не менялся") : counts.config);
     return text;
+}
+
+// Why nothing was undone: files the installation wrote changed since, or new files in its folders.
+QString blockedMessage(UndoKind kind, const Record &record, const QStringList &paths)
+{
+    const QString text = kind == UndoKind::ChangedSince
+        ? QStringLiteral("Последнюю установку (%1) отменить нельзя: после неё изменены файлы\n\n%2\n\n"
+                         "Ничего не изменено: отмена не перезаписывает ваши более поздние изменения.")
+        : QStringLiteral("Последнюю установку (%1) отменить нельзя: в папках, которые она создала, "
+                         "появились новые файлы\n\n%2\n\nНичего не изменено.");
+    return text.arg(describe(record), listed(paths));
 }
 
 QString damagedMessage(const QString &folder, const QString &reason)
@@ -222,18 +230,10 @@ UndoResult undoNewestInstallation()
     // in its folders goes first: it is no file of the user's.
     platform::whileNoOtherCopyRuns([&] { removeUnfinishedWrites(record); });
 
-    const QStringList changed = changedSince(record);
-    if (!changed.isEmpty())
-        return {UndoKind::ChangedSince,
-                QStringLiteral("Последнюю установку (%1) отменить нельзя: после неё изменены файлы\n\n%2\n\n"
-                               "Ничего не изменено: отмена не перезаписывает ваши более поздние изменения.")
-                    .arg(describe(record), listed(changed))};
-    const QStringList added = addedSince(record);
-    if (!added.isEmpty())
-        return {UndoKind::AddedSince,
-                QStringLiteral("Последнюю установку (%1) отменить нельзя: в папках, которые она создала, "
-                               "появились новые файлы\n\n%2\n\nНичего не изменено.")
-                    .arg(describe(record), listed(added))};
+    if (const QStringList changed = changedSince(record); !changed.isEmpty())
+        return {UndoKind::ChangedSince, blockedMessage(UndoKind::ChangedSince, record, changed)};
+    if (const QStringList added = addedSince(record); !added.isEmpty())
+        return {UndoKind::AddedSince, blockedMessage(UndoKind::AddedSince, record, added)};
 
     Counts counts;
     for (const FileEntry &entry : record.files)

@@ -123,11 +123,13 @@ int claimSpace(int fd, off_t size)
     return errno == EOPNOTSUPP ? 0 : errno;
 }
 
-int writeAll(int fd, QByteArrayView bytes)
+int writeAll(int fd, QByteArrayView bytes, qint64 offset)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        const char *data = bytes.data() + done;
+        const size_t size = size_t(bytes.size() - done);
+        const ssize_t written = offset < 0 ? ::write(fd, data, size) : ::pwrite(fd, data, size, off_t(offset + done));
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0)

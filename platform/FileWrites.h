@@ -50,8 +50,9 @@ void discardNewFile(int folder, NewFile *file);
 // fallocate go on unprotected.
 int claimSpace(int fd, off_t size);
 
-// Writes all of `bytes` at the file's position.
-int writeAll(int fd, QByteArrayView bytes);
+// Writes all of `bytes` at the file's position, or at `offset` when it is not negative (the
+// position then stays where it was).
+int writeAll(int fd, QByteArrayView bytes, qint64 offset = -1);
 
 // Whether a failure to create a file in a folder leaves the in-place write to try: the folder
 // takes no new file (the user may not write it, or it lies on a read-only mount into which a

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -112,6 +113,54 @@ void sweepSetAside(const QString &folder)
             putInPlace(aside + QLatin1Char('/') + entry, folder + QLatin1Char('/') + entry);
         QDir(aside).removeRecursively();
     }
+}
+
+HiddenFolder::HiddenFolder(const QString &parent, const QString &prefix)
+{
+    QByteArray pattern = QFile::encodeName(parent + QLatin1Char('/') + prefix) + "XXXXXX";
+    if (::mkdtemp(pattern.data()))
+        m_path = QFile::decodeName(pattern);
+    else
+        m_error = errno;
+}
+
+HiddenFolder::~HiddenFolder()
+{
+    if (!m_path.isEmpty())
+        QDir(m_path).removeRecursively();
+}
+
+QString HiddenFolder::keep()
+{
+    return std::exchange(m_path, QString());
+}
+
+int flushToDisk(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = ::syncfs(fd) == 0 && ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+int removeThroughHiddenName(const QString &path, const QString &hiddenName)
+{
+    const QString hidden = QFileInfo(path).absolutePath() + QLatin1Char('/') + hiddenName;
+    if (const int error = renameWith(QFile::encodeName(path), QFile::encodeName(hidden), 0))
+        return error;
+    removeEntry(hidden);
+    return 0;
+}
+
+void sweepLeftovers(const QString &folder, const QString &prefix)
+{
+    sweepSetAside(folder); // a package being replaced goes back first
+    const QStringList leftovers = QDir(folder).entryList(
+        {prefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks | QDir::NoDotAndDotDot);
+    for (const QString &leftover : leftovers)
+        QDir(folder + QLatin1Char('/') + leftover).removeRecursively();
 }
 
 void setRenameForTesting(RenameCall call)

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+// Building a folder under a hidden name beside its place, flushing it to the disk, putting it
+// into place by renaming it on every file system, and sweeping what a crash left of this: the one
+// way the program brings whole folders into place (packages, undo records) and takes them away.
 // Putting a finished entry (a file or a folder written under a hidden name beside its place, on
 // the same file system) into place by renaming it, on every file system. Where the system's
 // rename flags are refused (ntfs-3g, vfat, NFS and CIFS answer RENAME_NOREPLACE and
@@ -25,6 +28,41 @@ int putInPlaceOver(const QString &from, const QString &to);
 // After a crash in the middle of putInPlaceOver: an old entry set aside whose place is still
 // free goes back to it; the rest of the hidden folders it leaves in `folder` is removed.
 void sweepSetAside(const QString &folder);
+
+// A folder made under a hidden name in `parent` (`prefix`, which starts with a dot, and six
+// random letters and digits), to be built there and put into place once whole. It is removed,
+// with everything in it, when the object goes, unless it was kept.
+class HiddenFolder
+{
+public:
+    HiddenFolder(const QString &parent, const QString &prefix);
+    ~HiddenFolder();
+    HiddenFolder(const HiddenFolder &) = delete;
+    HiddenFolder &operator=(const HiddenFolder &) = delete;
+
+    // 0, or why the folder could not be made (its path is empty then).
+    int error() const { return m_error; }
+    const QString &path() const { return m_path; }
+    // From now on the folder stays; returns its path.
+    QString keep();
+
+private:
+    QString m_path;
+    int m_error = 0;
+};
+
+// Puts everything written so far on the file system of `folder` on the disk, then the folder's
+// own list of names, so that a folder renamed into it afterwards arrives whole or not at all.
+int flushToDisk(const QString &folder);
+
+// Takes `path` (a file or a folder) out of its folder's list in one step, by renaming it to
+// `hiddenName` beside it, then removes it with everything in it. When the rename fails nothing
+// is removed and its error is returned.
+int removeThroughHiddenName(const QString &path, const QString &hiddenName);
+
+// After a crash: sweepSetAside(folder), then removes the hidden folders named `prefix`… in
+// `folder` (never a link). Only while no other work on that folder can be under way.
+void sweepLeftovers(const QString &folder, const QString &prefix);
 
 // The rename every step above calls, renameat2's signature; tests put one in its place that
 // refuses the flags or fails a given step. nullptr restores the system's.

@@ -1,7 +1,7 @@
 // Starting the program with archives or package folders, as a file manager's "Open with" does
 // (`lumeno PATH`): each is added once the main window shows, as a drop adds it, and chosen.
 
-#include "tests/skins/ArchiveFixtures.h"
+#include "tests/support/ArchiveFixtures.h"
 #include "tests/support/SkinsFixture.h"
 
 #include "app/OpenWith.h"

@@ -3,7 +3,7 @@
 // same permissions - installing (with activation), undoing, adding an archive.
 
 #include "tests/cli/CommandRun.h"
-#include "tests/skins/ArchiveFixtures.h"
+#include "tests/support/ArchiveFixtures.h"
 #include "tests/support/SkinsFixture.h"
 
 #include "settings/SettingsKey.h"

@@ -2,7 +2,7 @@
 // context menu, Ctrl+O, drops, the question before a package of the same name is replaced, the
 // package chosen afterwards, and the refusal without a QIP root.
 
-#include "tests/skins/ArchiveFixtures.h"
+#include "tests/support/ArchiveFixtures.h"
 #include "tests/support/SkinsFixture.h"
 
 #include "platform/SystemReason.h"

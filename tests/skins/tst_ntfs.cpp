@@ -3,7 +3,7 @@
 // byte, as on a Linux file system. Skipped where nothing can be mounted, unless
 // LUMENO_REQUIRE_NTFS=1 (then that is a failure).
 
-#include "tests/skins/ArchiveFixtures.h"
+#include "tests/support/ArchiveFixtures.h"
 #include "tests/support/NtfsMount.h"
 #include "tests/support/SkinsFixture.h"
 

@@ -34,29 +34,6 @@ const QString CannotUndo = QStringLiteral("Последнюю установку
 const QString UndoAction = QStringLiteral("Отменить последнюю установку");
 const QString CheckAction = QStringLiteral("Проверить скин");
 
-// Everything under a folder: each entry's kind, and a file's bytes and permissions or a link's target.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QFileInfo info = it.fileInfo();
-        QByteArray state;
-        struct stat st;
-        ::lstat(QFile::encodeName(path).constData(), &st);
-        if (info.isSymLink())
-            state = "link " + QFile::encodeName(info.symLinkTarget());
-        else if (info.isDir())
-            state = "folder";
-        else
-            state = "file " + QByteArray::number(st.st_mode & 07777, 8) + ' ' + contentsOf(path);
-        entries.insert(QDir(folder).relativeFilePath(path), state);
-    }
-    return entries;
-}
-
 // A file the copy or a whole-file write was filling when the program was killed, as it stays
 // where the file system takes no unnamed files; its name is returned.
 QString leftTemporary(const QString &folder)

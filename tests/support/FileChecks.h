@@ -15,6 +15,7 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 // Small checks shared by the file tests.
 
@@ -55,6 +56,35 @@ inline QMap<QString, QByteArray> treeOf(const QString &folder)
                     it.fileInfo().isDir() ? QByteArray() : contentsOf(path));
     }
     return tree;
+}
+
+// A file's permission bits, or 0 when it cannot be read.
+inline uint modeOf(const QString &path)
+{
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? uint(st.st_mode & 07777) : 0;
+}
+
+// Everything under a folder by its relative path: each entry's kind, and a file's permissions
+// and bytes or a link's target. Equal snapshots mean the folder was put back byte for byte.
+inline QMap<QString, QByteArray> snapshot(const QString &folder)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info = it.fileInfo();
+        QByteArray state;
+        if (info.isSymLink())
+            state = "link " + QFile::encodeName(info.symLinkTarget());
+        else if (info.isDir())
+            state = "folder";
+        else
+            state = "file " + QByteArray::number(modeOf(path), 8) + ' ' + contentsOf(path);
+        entries.insert(QDir(folder).relativeFilePath(path), state);
+    }
+    return entries;
 }
 
 // The message of the platform error `operation` raises, or "<no error>".

@@ -1,67 +1,11 @@
 #include "tests/support/TestEnvironment.h"
 
 #include "platform/Desktop.h"
-#include "platform/Paths.h"
-#include "platform/Registry.h"
 #include "platform/Sound.h"
-#include "platform/TextCodec.h"
-#include "settings/DataPaths.h"
-#include "settings/SettingsKey.h"
-#include "tests/support/FileChecks.h"
-
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
-#include <QSettings>
-#include <QTest>
-
-namespace {
-
-void copyTree(const QString &from, const QString &to)
-{
-    QDir().mkpath(to);
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(source, target);
-    }
-}
-
-} // namespace
-
-QString demoQipSource()
-{
-    return QStringLiteral(LUMENO_SOURCE_DIR "/examples/QIP");
-}
-
-void copyDemoQipTo(const QString &folder)
-{
-    copyTree(demoQipSource(), folder);
-}
 
 TestEnvironment::TestEnvironment(bool withProgramData)
+    : FileEnvironment(withProgramData)
 {
-    QVERIFY2(m_dir.isValid(), "cannot make a temporary folder");
-    QDir().mkpath(programFolder());
-    QDir().mkpath(driveC());
-    QDir().mkpath(winePrefix() + QStringLiteral("/dosdevices"));
-    QFile::link(QStringLiteral("../drive_c"), winePrefix() + QStringLiteral("/dosdevices/c:"));
-    if (withProgramData)
-        copyTree(QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/Data"), dataFolder());
-
-    // The per-user data folder (the undo records among others) lies in the test's folder too.
-    m_oldDataHome = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
-    platform::setExecutablePathForTesting(programFolder() + QStringLiteral("/Lumeno"));
-    platform::setWinePrefixForTesting(winePrefix());
-    platform::Registry::setStoreFile(settingsFile());
-    registerProgramLocations();
     platform::setDialogSeam(&m_dialogs);
     platform::setSoundObserver([this](const QString &path) { m_sounds << path; });
     platform::setDesktopObserver([this](const QString &target) { m_desktop << target; });
@@ -72,90 +16,4 @@ TestEnvironment::~TestEnvironment()
     platform::setDialogSeam(nullptr);
     platform::setSoundObserver({});
     platform::setDesktopObserver({});
-    if (m_oldDataHome.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", m_oldDataHome);
-}
-
-QString TestEnvironment::programFolder() const
-{
-    return root() + QStringLiteral("/program");
-}
-QString TestEnvironment::dataFolder() const
-{
-    return programFolder() + QStringLiteral("/Data");
-}
-QString TestEnvironment::winePrefix() const
-{
-    return root() + QStringLiteral("/wine");
-}
-QString TestEnvironment::driveC() const
-{
-    return winePrefix() + QStringLiteral("/drive_c");
-}
-QString TestEnvironment::dataHome() const
-{
-    return root() + QStringLiteral("/data");
-}
-QString TestEnvironment::settingsFile() const
-{
-    return root() + QStringLiteral("/config/settings.ini");
-}
-QString TestEnvironment::textTableFile() const
-{
-    return programFolder() + QStringLiteral("/Lumeno.INI");
-}
-
-void TestEnvironment::setSetting(const QString &name, const QString &value)
-{
-    SettingsKey key;
-    key.write(name, value);
-}
-
-void TestEnvironment::removeSetting(const QString &name)
-{
-    SettingsKey key;
-    key.remove(name);
-}
-
-bool TestEnvironment::hasSetting(const QString &name) const
-{
-    SettingsKey key;
-    return key.exists(name);
-}
-
-QString TestEnvironment::setting(const QString &name) const
-{
-    SettingsKey key;
-    return key.read(name);
-}
-
-void TestEnvironment::setNonStringSetting(const QString &name)
-{
-    QSettings raw(settingsFile(), QSettings::IniFormat);
-    raw.setValue(QString(SettingsKey::Path).replace(QLatin1Char('\\'), QLatin1Char('/')) + QLatin1Char('/') + name,
-                 QByteArray("\x01\x02"));
-}
-
-void TestEnvironment::writeTextTable(const QString &iniText)
-{
-    QString text = iniText;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    writeFile(textTableFile(), platform::encodeAnsi(text));
-}
-
-void TestEnvironment::writeLabelledTextTable()
-{
-    QString ini = QStringLiteral("[Error]\n0=Error/0\n[Help]\n");
-    for (const char *key : {"0", "1", "1(3)", "2", "1(choice)", "1(2)(choice)", "3", "4"})
-        ini += QStringLiteral("%1=Help/%1\n").arg(QLatin1String(key));
-    writeTextTable(ini);
-}
-
-QString TestEnvironment::copyDemoQip(const QString &name) const
-{
-    const QString target = root() + QLatin1Char('/') + name;
-    copyTree(demoQipSource(), target);
-    return target;
 }

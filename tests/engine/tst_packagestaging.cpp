@@ -2,14 +2,14 @@
 // package's name, entry names in their code pages, entries that must not land, the limits that
 // stop archive bombs, damaged archives, cancelling, and putting the package in place.
 
-#include "tests/skins/ArchiveFixtures.h"
+#include "tests/support/ArchiveFixtures.h"
 
 #include "engine/ArchiveNames.h"
 #include "engine/PackageStaging.h"
 #include "platform/Error.h"
 #include "platform/PutInPlace.h"
 #include "tests/support/FileChecks.h"
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/FileEnvironment.h"
 
 #include <QDir>
 #include <QDirIterator>
