@@ -8,38 +8,8 @@
 
 #include "settings/SettingsKey.h"
 
-#include <QDirIterator>
-
-#include <sys/stat.h>
-
 using namespace skinsFixture;
 using namespace archiveFixtures;
-
-namespace {
-
-// Every entry below a folder: its kind, and a file's permissions and bytes or a link's target.
-QMap<QString, QByteArray> snapshot(const QString &folder)
-{
-    QMap<QString, QByteArray> entries;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        struct stat st;
-        ::lstat(QFile::encodeName(path).constData(), &st);
-        QByteArray state;
-        if (S_ISLNK(st.st_mode))
-            state = "link " + QFile::encodeName(it.fileInfo().symLinkTarget());
-        else if (S_ISDIR(st.st_mode))
-            state = "folder " + QByteArray::number(st.st_mode & 07777, 8);
-        else
-            state = "file " + QByteArray::number(st.st_mode & 07777, 8) + ' ' + contentsOf(path);
-        entries.insert(QDir(folder).relativeFilePath(path), state);
-    }
-    return entries;
-}
-
-} // namespace
 
 class SameTreeTest : public WindowSuite
 {
