@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 
 namespace engine {
 
@@ -22,21 +23,38 @@ QStringList entriesOf(const QString &nativeFolder)
     return QDir(nativeFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
-// Adds the files one copy writes into `nativeFolder`, which holds `names` by then; a later
-// copy onto the same file replaces the earlier one's source.
-void addCopy(InstallPlan &plan, const QString &sourceMask, const QString &nativeFolder, QStringList &names)
+// What each destination folder holds by the time a copy writes into it: its entries now, and
+// what earlier copies add. Looked up by name, as thousands of files are planned at once.
+struct FolderNames
 {
-    for (const platform::PlannedCopy &copy : platform::planShellCopy(sourceMask, names)) {
+    QStringList names;
+    QSet<QString> known;
+
+    void add(const QString &name)
+    {
+        if (!known.contains(name)) {
+            known.insert(name);
+            names << name;
+        }
+    }
+};
+
+// Adds the files one copy writes into `nativeFolder`; a later copy onto the same file replaces
+// the earlier one's source. `writeOfTarget` finds a planned write by its target.
+void addCopy(InstallPlan &plan, QHash<QString, qsizetype> &writeOfTarget, const QString &sourceMask,
+             const QString &nativeFolder, FolderNames &folder)
+{
+    for (const platform::PlannedCopy &copy : platform::planShellCopy(sourceMask, folder.names)) {
         const QString target = nativeFolder + QLatin1Char('/') + copy.target;
         const QString source = copy.sources.last();
-        auto known = std::find_if(plan.writes.begin(), plan.writes.end(),
-                                  [&](const PlannedWrite &write) { return write.target == target; });
-        if (known != plan.writes.end())
-            known->source = source;
-        else
+        const auto known = writeOfTarget.constFind(target);
+        if (known != writeOfTarget.constEnd()) {
+            plan.writes[*known].source = source;
+        } else {
+            writeOfTarget.insert(target, plan.writes.size());
             plan.writes.append({target, source, {}, false});
-        if (!names.contains(copy.target))
-            names << copy.target;
+        }
+        folder.add(copy.target);
     }
 }
 
@@ -81,13 +99,16 @@ InstallPlan planInstallation(const QString &root, const QString &skin, const std
             {platform::nativePath(SkinPath::currentSkinFile(root)), {}, configBytes(*configLines), true});
     for (const QString &folder : installFolders(root, skin))
         plan.folders << platform::nativePath(folder);
-    // What each destination holds by then: its entries now, and what earlier copies add.
-    QHash<QString, QStringList> names;
+    QHash<QString, FolderNames> folders;
+    QHash<QString, qsizetype> writeOfTarget;
     for (const InstallCopy &copy : installCopies(root, skin)) {
         const QString folder = platform::nativePath(copy.destination);
-        if (!names.contains(folder))
-            names.insert(folder, entriesOf(folder));
-        addCopy(plan, copy.sourceMask, folder, names[folder]);
+        if (!folders.contains(folder)) {
+            FolderNames &names = folders[folder];
+            for (const QString &name : entriesOf(folder))
+                names.add(name);
+        }
+        addCopy(plan, writeOfTarget, copy.sourceMask, folder, folders[folder]);
     }
     return plan;
 }
