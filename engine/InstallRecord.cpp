@@ -1,9 +1,9 @@
 #include "engine/InstallRecord.h"
 
+#include "platform/Checksum.h"
 #include "platform/NativeFiles.h"
 #include "platform/SystemReason.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
 namespace engine::InstallRecord {
@@ -121,7 +121,7 @@ QByteArray hashOfFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    platform::Sha256 hash;
     if (!hash.addData(&file))
         return {};
     return hash.result();
@@ -175,7 +175,7 @@ QByteArray manifestText(const Record &record)
         text += (entry.isConfig ? "cfg " : "file ") + encoded(entry.path) + ' ' + entry.written.toHex() + ' '
             + stateText(entry) + '\n';
     // The last line vouches for all before it: a manifest cut short or altered is noticed.
-    return text + "end " + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
+    return text + "end " + platform::Sha256::hash(text).toHex() + '\n';
 }
 
 bool parseManifest(const QByteArray &text, Record *record, QString *reason)
@@ -188,7 +188,7 @@ bool parseManifest(const QByteArray &text, Record *record, QString *reason)
     }
     const QByteArray body = text.left(endAt + 1);
     const QByteArray check = text.mid(endAt + 5).chopped(1);
-    if (check != QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex()) {
+    if (check != platform::Sha256::hash(body).toHex()) {
         *reason = QStringLiteral("контрольная сумма записи не сходится");
         return false;
     }

@@ -6,13 +6,13 @@
 
 #include "engine/InstallRecordStore.h"
 
+#include "platform/Checksum.h"
 #include "platform/NativeFiles.h"
 #include "platform/PutInPlace.h"
 #include "platform/RunningCopies.h"
 #include "platform/SafeFile.h"
 #include "platform/UserStore.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,7 +40,7 @@ QByteArray copyWithHash(const QString &from, const QString &to)
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::NewOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    platform::Sha256 hash;
     QByteArray block;
     while (!(block = in.read(256 * 1024)).isEmpty()) {
         hash.addData(block);
@@ -70,7 +70,7 @@ bool recordBefore(const PlannedWrite &write, const QString &savedFolder, int ind
 QByteArray writtenHash(const PlannedWrite &write)
 {
     if (write.source.isEmpty())
-        return QCryptographicHash::hash(write.content, QCryptographicHash::Sha256);
+        return platform::Sha256::hash(write.content);
     return hashOfFile(write.source);
 }
 

@@ -6,7 +6,7 @@
 set -euo pipefail
 needed=$(readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 echo "$needed" | grep -q '^libQt6Core\.so' || { echo "FAIL: $1 does not link QtCore?"; exit 1; }
-if heavy=$(echo "$needed" | grep -E '^lib(Qt6Gui|Qt6Widgets|archive|canberra)\.so'); then
+if heavy=$(echo "$needed" | grep -E '^lib(Qt6Gui|Qt6Widgets|archive|canberra|crypto)\.so'); then
   echo "FAIL: $1 needs $(echo $heavy)"
   exit 1
 fi

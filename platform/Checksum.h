@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <memory>
+
+class QIODevice;
+
+namespace platform {
+
+// SHA-256 with the processor's own instructions where it has them (OpenSSL's libcrypto). An
+// installation checksums every file it writes before it writes any, thousands of files and
+// hundreds of megabytes; Qt's own SHA-256 reads some 80 MB a second, a tenth of this.
+class Sha256
+{
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+
+    void addData(QByteArrayView bytes);
+    // Adds what is left to read of an open device; false when reading fails.
+    bool addData(QIODevice *device);
+    // The 32 bytes of the checksum; the object is done with afterwards.
+    QByteArray result();
+
+    static QByteArray hash(QByteArrayView bytes);
+
+private:
+    struct Context;
+    std::unique_ptr<Context> m_context;
+};
+
+} // namespace platform
