@@ -86,11 +86,26 @@ int openNewFile(int folder, const QByteArray &prefix, NewFile *file)
     return file->fd >= 0 ? 0 : errno;
 }
 
+// An unnamed file given the target's name at once, when that name is free: one step where a
+// rename over it takes two, for each of the thousands of files an installation writes. Never
+// replaces anything; false, with nothing changed, when the name is taken or the link fails.
+bool linkedAtFreeName(int folder, NewFile *file, const QByteArray &fdPath, const QByteArray &target, int *error)
+{
+    if (::linkat(AT_FDCWD, fdPath.constData(), folder, target.constData(), AT_SYMLINK_FOLLOW) != 0)
+        return false;
+    *error = ::close(std::exchange(file->fd, -1)) == 0 ? 0 : errno;
+    if (*error != 0) // what was written may be incomplete: the name goes back to being free
+        ::unlinkat(folder, target.constData(), 0);
+    return true;
+}
+
 int putNewFileInPlace(int folder, const QByteArray &prefix, NewFile *file, const QByteArray &target)
 {
     int error = 0;
     if (file->name.isEmpty()) {
         const QByteArray fdPath = "/proc/self/fd/" + QByteArray::number(file->fd);
+        if (linkedAtFreeName(folder, file, fdPath, target, &error))
+            return error;
         error = withFreshName(prefix, &file->name, [&](const QByteArray &candidate) {
             return ::linkat(AT_FDCWD, fdPath.constData(), folder, candidate.constData(), AT_SYMLINK_FOLLOW) == 0
                 ? 0
