@@ -181,7 +181,7 @@ int write(const InstallPlan &plan, QString *folder)
         if (placed != 0)
             return placed;
         temporary.keep();
-        platform::flushToDisk(store);
+        platform::flushNames(store);
         keepNewest();
         if (folder)
             *folder = final;

@@ -1,6 +1,7 @@
 #include "platform/PutInPlace.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -13,6 +14,23 @@
 
 namespace platform {
 namespace {
+
+// Opens `path` and runs `flush` on it: 0, or the system's error number.
+int flushOne(const QString &path, int flags, int (*flush)(int))
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int error = flush(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return error;
+}
+
+// Everything written so far on the file system of `folder`, and the folder's own names.
+int flushFileSystemOf(const QString &folder)
+{
+    return flushOne(folder, O_RDONLY | O_DIRECTORY, [](int fd) { return ::syncfs(fd) == 0 ? ::fsync(fd) : -1; });
+}
 
 const QString AsidePrefix = QStringLiteral(".lumeno-aside-");
 
@@ -137,12 +155,33 @@ QString HiddenFolder::keep()
 
 int flushToDisk(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int error = ::syncfs(fd) == 0 && ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return error;
+    // A few files are flushed one by one, and nothing else: flushing the whole file system would
+    // also wait for whatever other programs (or an installation a moment ago) left unwritten.
+    // Beyond a few, each file's own flush costs a journal commit, and one flush of all is cheaper.
+    constexpr int FewFiles = 32;
+    QStringList files;
+    QStringList folders{folder};
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext() && files.size() <= FewFiles) {
+        const QString path = it.next();
+        (it.fileInfo().isDir() ? folders : files) << path;
+    }
+    if (files.size() > FewFiles)
+        return flushFileSystemOf(folder);
+    for (const QString &file : files)
+        if (const int error = flushOne(file, O_RDONLY, &::fdatasync))
+            return error;
+    // The deepest folders first: each one's list of names is on the disk before its parent's.
+    for (auto path = folders.crbegin(); path != folders.crend(); ++path)
+        if (const int error = flushOne(*path, O_RDONLY | O_DIRECTORY, &::fsync))
+            return error;
+    return 0;
+}
+
+int flushNames(const QString &folder)
+{
+    return flushOne(folder, O_RDONLY | O_DIRECTORY, &::fsync);
 }
 
 int removeThroughHiddenName(const QString &path, const QString &hiddenName)

@@ -51,9 +51,12 @@ private:
     int m_error = 0;
 };
 
-// Puts everything written so far on the file system of `folder` on the disk, then the folder's
-// own list of names, so that a folder renamed into it afterwards arrives whole or not at all.
+// Puts everything in `folder` on the disk (its files, and the lists of names of its sub-folders
+// and its own), so that the folder, renamed into place afterwards, arrives whole or not at all.
+// 0, or the system's error number.
 int flushToDisk(const QString &folder);
+// Puts `folder`'s own list of names on the disk: an entry just renamed into it stays there.
+int flushNames(const QString &folder);
 
 // Takes `path` (a file or a folder) out of its folder's list in one step, by renaming it to
 // `hiddenName` beside it, then removes it with everything in it. When the rename fails nothing
