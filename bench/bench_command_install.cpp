@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace benchRun;
 
@@ -37,18 +39,30 @@ bool writeFiles(const QString &folder, const char *pattern, int count, qsizetype
     return true;
 }
 
-// A QIP folder with the stock skin's smilies and the package waiting in its staging folder.
-bool prepareRoot(const QString &root)
+// The package, and the stock skin's smilies every installation copies.
+bool preparePackage(const QString &work)
 {
-    const QString package = root + QStringLiteral("/Skins/Для установки через Lumeno/") + Skin;
     QRandomGenerator random(20261214);
     for (const char *smilies : {"Animated", "Static"}) {
-        const QString folder = root + QStringLiteral("/Skins/ICQ5/Smilies/") + QLatin1String(smilies);
+        const QString folder = work + QStringLiteral("/ICQ5/Smilies/") + QLatin1String(smilies);
         if (!QDir().mkpath(folder) || !writeFiles(folder, "smile%02d.gif", 20, 2048, random))
             return false;
     }
+    const QString package = work + QLatin1Char('/') + Skin;
     return QDir().mkpath(package) && writeFiles(package, "part%04d.bmp", 5000, 4096, random)
         && writeFiles(package, "large%02d.bmp", 50, 2 << 20, random);
+}
+
+// A QIP folder of its own for one run, its stock skin and staging folder leading to the ones
+// prepared.
+QString rootForRun(const QString &work, int run)
+{
+    const QString root = work + QStringLiteral("/QIP-%1").arg(run);
+    const QString staging = root + QStringLiteral("/Skins/Для установки через Lumeno");
+    QDir().mkpath(staging);
+    QFile::link(work + QStringLiteral("/ICQ5"), root + QStringLiteral("/Skins/ICQ5"));
+    QFile::link(work + QLatin1Char('/') + Skin, staging + QLatin1Char('/') + Skin);
+    return root;
 }
 
 double median(QList<double> values)
@@ -64,8 +78,7 @@ int main(int argc, char **argv)
     const QString base = argc > 1 ? QFile::decodeName(argv[1]) : QDir::tempPath();
     const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     QTemporaryDir work(base + QStringLiteral("/bench_command_install-XXXXXX"));
-    const QString root = work.path() + QStringLiteral("/QIP");
-    if (!work.isValid() || !prepareRoot(root)) {
+    if (!work.isValid() || !preparePackage(work.path())) {
         std::fprintf(stderr, "cannot make the package in %s\n", qPrintable(base));
         return 1;
     }
@@ -77,19 +90,24 @@ int main(int argc, char **argv)
     std::printf("package: 5,000 x 4 KiB and 50 x 2 MiB files, %.1f MB\n", (5000 * 4096 + 50 * (2 << 20)) / 1e6);
 
     const QByteArray command = QFile::encodeName(QStringLiteral(LUMENO_PROGRAM_DIR "/lumeno"));
-    const QByteArray package = QFile::encodeName(root + QStringLiteral("/Skins/Для установки через Lumeno/") + Skin);
-    const QString installed = root + QStringLiteral("/Skins/") + Skin;
-    const QString copied = work.path() + QStringLiteral("/cp-") + Skin;
+    const QByteArray package = QFile::encodeName(work.path() + QLatin1Char('/') + Skin);
+    // What the installations print would cost the terminal's time: it goes nowhere.
+    std::fflush(stdout);
+    const int shown = ::dup(STDOUT_FILENO);
+    ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
     QList<double> ours, cp, oursCpu, cpCpu;
     for (int run = 0; run <= runs; ++run) { // run 0 warms the page cache and is not counted
+        const QByteArray root = QFile::encodeName(rootForRun(work.path(), run));
+        const QByteArray copied = QFile::encodeName(work.path() + QStringLiteral("/cp-%1").arg(run));
         Timing o, c;
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == (run % 2 == 0))
-                o = timedRun({command, "install", QFile::encodeName(Skin), "--root", QFile::encodeName(root)});
+                o = timedRun({command, "install", QFile::encodeName(Skin), "--root", root});
             else
-                c = timedRun({"cp", "-r", package, QFile::encodeName(copied)});
+                c = timedRun({"cp", "-r", package, copied});
         }
         if (o.wall < 0 || c.wall < 0) {
+            ::dup2(shown, STDOUT_FILENO);
             std::fprintf(stderr, "run %d failed (%s)\n", run, o.wall < 0 ? "lumeno install" : "cp -r");
             return 1;
         }
@@ -99,10 +117,9 @@ int main(int argc, char **argv)
             oursCpu << o.cpu;
             cpCpu << c.cpu;
         }
-        QDir(installed).removeRecursively();
-        QDir(copied).removeRecursively();
         QDir(home + QStringLiteral("/data")).removeRecursively(); // the undo records
     }
+    ::dup2(shown, STDOUT_FILENO);
     std::printf("%-28s %10s %10s\n", "median of interleaved runs", "wall ms", "cpu ms");
     std::printf("%-28s %10.1f %10.1f\n", "cp -r", median(cp), median(cpCpu));
     std::printf("%-28s %10.1f %10.1f\n", "lumeno install", median(ours), median(oursCpu));
