@@ -11,12 +11,18 @@
 
 #include "platform/Registry.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTest>
+
+#include <grp.h>
+#include <memory>
+#include <unistd.h>
 
 struct CommandResult
 {
@@ -55,9 +61,32 @@ public:
     QString home() const { return m_env.root() + QStringLiteral("/home"); }
     QString settingsFile() const { return m_env.root() + QStringLiteral("/xdgconfig/Veldrake/Lumeno.ini"); }
 
-    CommandResult run(const QStringList &arguments, const QByteArray &input = {}) const
+    // The runs after this one are made as an ordinary user ("nobody" when the suite runs as
+    // root), for whom the permissions of files hold: the test's folders are opened to everyone,
+    // its files made readable.
+    void runAsOrdinaryUser()
     {
-        QProcess process;
+        m_ordinaryUser = true;
+        for (const QString &folder : {m_env.root(), m_env.dataHome()}) {
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
+        }
+        QDirIterator it(m_env.root(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (it.fileInfo().isSymLink())
+                continue;
+            const QFileDevice::Permissions others = it.fileInfo().isDir()
+                ? QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther
+                : QFileDevice::ReadOther;
+            QFile::setPermissions(path, QFile::permissions(path) | others);
+        }
+    }
+
+    // Starts a run without waiting for its end.
+    std::unique_ptr<QProcess> start(const QStringList &arguments) const
+    {
+        auto process = std::make_unique<QProcess>();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "PULSE_SERVER"})
             environment.remove(QString::fromLatin1(name));
@@ -65,24 +94,35 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_env.root() + QStringLiteral("/xdgconfig"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_env.dataHome());
         environment.insert(QStringLiteral("WINEPREFIX"), m_env.winePrefix());
-        process.setProcessEnvironment(environment);
-        process.setWorkingDirectory(m_env.root());
-        process.start(executable(), arguments);
-        if (!input.isEmpty())
-            process.write(input);
-        process.closeWriteChannel();
+        process->setProcessEnvironment(environment);
+        process->setWorkingDirectory(m_env.root());
+        if (m_ordinaryUser && ::geteuid() == 0)
+            process->setChildProcessModifier([] {
+                if (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0
+                    || ::setresuid(65534, 65534, 65534) != 0)
+                    ::_exit(126);
+            });
+        process->start(executable(), arguments);
+        process->closeWriteChannel();
+        return process;
+    }
+
+    CommandResult run(const QStringList &arguments) const
+    {
+        const std::unique_ptr<QProcess> process = start(arguments);
         CommandResult result;
-        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit) {
-            QTest::qFail(qPrintable(QStringLiteral("lumeno did not end normally: ") + process.errorString()), __FILE__,
+        if (!process->waitForFinished(120000) || process->exitStatus() != QProcess::NormalExit) {
+            QTest::qFail(qPrintable(QStringLiteral("lumeno did not end normally: ") + process->errorString()), __FILE__,
                          __LINE__);
             return result;
         }
-        result.exitCode = process.exitCode();
-        result.out = QString::fromUtf8(process.readAllStandardOutput());
-        result.err = QString::fromUtf8(process.readAllStandardError());
+        result.exitCode = process->exitCode();
+        result.out = QString::fromUtf8(process->readAllStandardOutput());
+        result.err = QString::fromUtf8(process->readAllStandardError());
         return result;
     }
 
 private:
     TestEnvironment &m_env;
+    bool m_ordinaryUser = false;
 };
