@@ -1,13 +1,12 @@
 #pragma once
 
 // Runs the built `lumeno` as a user runs it from a shell without a display: a copy of it (and of
-// the `lumeno-full` it hands commands to) in the test environment's program folder (so the text
-// table it writes is the test's own), with HOME
-// and the XDG folders inside the test's folder, DISPLAY and WAYLAND_DISPLAY unset. The suite's
-// own settings store is the file the command reads, so TestEnvironment::setSetting() and
-// setting() see what it sees.
+// the `lumeno-full` it hands commands to) in the file environment's program folder (so the text
+// table it writes is the test's own), with HOME and the XDG folders inside the test's folder,
+// DISPLAY and WAYLAND_DISPLAY unset. The suite's own settings store is the file the command
+// reads, so FileEnvironment::setSetting() and setting() see what it sees.
 
-#include "tests/support/TestEnvironment.h"
+#include "tests/support/FileEnvironment.h"
 
 #include "platform/Registry.h"
 
@@ -44,7 +43,7 @@ struct CommandResult
 class CommandRunner
 {
 public:
-    explicit CommandRunner(TestEnvironment &env)
+    explicit CommandRunner(FileEnvironment &env)
         : m_env(env)
     {
         for (const char *built : {LUMENO_COMMAND, LUMENO_FULL_COMMAND}) {
@@ -123,6 +122,6 @@ public:
     }
 
 private:
-    TestEnvironment &m_env;
+    FileEnvironment &m_env;
     bool m_ordinaryUser = false;
 };

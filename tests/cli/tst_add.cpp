@@ -41,14 +41,14 @@ private:
         return names;
     }
 
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<FileEnvironment> m_env;
     std::unique_ptr<CommandRunner> m_lumeno;
     QString m_root;
 };
 
 void AddTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<FileEnvironment>();
     m_lumeno = std::make_unique<CommandRunner>(*m_env);
     m_root = m_env->copyDemoQip();
     m_env->setSetting(SettingsValue::Dir, m_root);

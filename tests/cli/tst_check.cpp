@@ -27,14 +27,14 @@ private:
     // A package the preview shows whole: a description and its nine pictures, nothing else.
     void makeReadyPackage(const QString &skin) const;
 
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<FileEnvironment> m_env;
     std::unique_ptr<CommandRunner> m_lumeno;
     QString m_root;
 };
 
 void CheckTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<FileEnvironment>();
     m_lumeno = std::make_unique<CommandRunner>(*m_env);
     m_root = m_env->copyDemoQip();
     m_env->setSetting(SettingsValue::Dir, m_root);

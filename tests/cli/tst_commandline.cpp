@@ -27,13 +27,13 @@ private slots:
     void terminalSafeMessage();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<FileEnvironment> m_env;
     std::unique_ptr<CommandRunner> m_lumeno;
 };
 
 void CommandLineTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<FileEnvironment>();
     m_lumeno = std::make_unique<CommandRunner>(*m_env);
 }
 

@@ -52,14 +52,14 @@ private:
     QString skins() const { return m_root + u"/Skins"_qs; }
     QString installed(const QString &file = {}) const { return skins() + u"/Aurora.VX"_qs + file; }
 
-    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<FileEnvironment> m_env;
     std::unique_ptr<CommandRunner> m_lumeno;
     QString m_root;
 };
 
 void InstallUndoTest::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
+    m_env = std::make_unique<FileEnvironment>();
     m_lumeno = std::make_unique<CommandRunner>(*m_env);
     m_root = m_env->copyDemoQip();
     m_env->setSetting(SettingsValue::Dir, m_root);
