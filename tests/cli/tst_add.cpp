@@ -2,7 +2,7 @@
 // it; a name clash refused unless --replace or --keep-both decides it; entries left out are
 // remarks; damaged archives and missing sources are errors; Ctrl+C leaves nothing behind.
 
-#include "tests/cli/CommandRun.h"
+#include "tests/cli/CommandSuite.h"
 #include "tests/support/ArchiveFixtures.h"
 #include "tests/support/FileChecks.h"
 
@@ -15,13 +15,12 @@
 
 using namespace archiveFixtures;
 
-class AddTest : public QObject
+class AddTest : public CommandSuite
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
     void added_data();
     void added();
     void nameClash_data();
@@ -41,23 +40,12 @@ private:
         return names;
     }
 
-    std::unique_ptr<FileEnvironment> m_env;
-    std::unique_ptr<CommandRunner> m_lumeno;
-    QString m_root;
 };
 
 void AddTest::init()
 {
-    m_env = std::make_unique<FileEnvironment>();
-    m_lumeno = std::make_unique<CommandRunner>(*m_env);
-    m_root = m_env->copyDemoQip();
+    CommandSuite::init();
     m_env->setSetting(SettingsValue::Dir, m_root);
-}
-
-void AddTest::cleanup()
-{
-    m_lumeno.reset();
-    m_env.reset();
 }
 
 QString AddTest::archive(const QString &name, const QList<Entry> &entries, const char *format) const

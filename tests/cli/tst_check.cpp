@@ -2,7 +2,7 @@
 // preview's areas at the main window's standard size; the verdict in the exit status; what
 // comes from the package escaped for a person and exact in JSON.
 
-#include "tests/cli/CommandRun.h"
+#include "tests/cli/CommandSuite.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/FileChecks.h"
 
@@ -11,13 +11,12 @@
 
 #include <QJsonObject>
 
-class CheckTest : public QObject
+class CheckTest : public CommandSuite
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
     void verdictInExitStatus_data();
     void verdictInExitStatus();
     void descriptionAndNamesEscaped();
@@ -27,23 +26,12 @@ private:
     // A package the preview shows whole: a description and its nine pictures, nothing else.
     void makeReadyPackage(const QString &skin) const;
 
-    std::unique_ptr<FileEnvironment> m_env;
-    std::unique_ptr<CommandRunner> m_lumeno;
-    QString m_root;
 };
 
 void CheckTest::init()
 {
-    m_env = std::make_unique<FileEnvironment>();
-    m_lumeno = std::make_unique<CommandRunner>(*m_env);
-    m_root = m_env->copyDemoQip();
+    CommandSuite::init();
     m_env->setSetting(SettingsValue::Dir, m_root);
-}
-
-void CheckTest::cleanup()
-{
-    m_lumeno.reset();
-    m_env.reset();
 }
 
 void CheckTest::makeReadyPackage(const QString &skin) const

@@ -2,20 +2,21 @@
 // anything is read or written, --help and --version, JSON for wrong use too, and the escapes
 // that keep text from outside from steering a terminal.
 
-#include "tests/cli/CommandRun.h"
+#include "tests/cli/CommandSuite.h"
 
 #include "cli/TerminalText.h"
+#include "tests/support/FileChecks.h"
 
 #include <QFileInfo>
 #include <QJsonObject>
 
-class CommandLineTest : public QObject
+class CommandLineTest : public CommandSuite
 {
     Q_OBJECT
 
 private slots:
-    void init();
-    void cleanup();
+    void windowsTakeOver_data();
+    void windowsTakeOver();
     void wrongUse_data();
     void wrongUse();
     void wrongUseInJson();
@@ -25,22 +26,42 @@ private slots:
     void terminalSafe();
     void terminalSafeMessage_data();
     void terminalSafeMessage();
-
-private:
-    std::unique_ptr<FileEnvironment> m_env;
-    std::unique_ptr<CommandRunner> m_lumeno;
 };
 
-void CommandLineTest::init()
+void CommandLineTest::windowsTakeOver_data()
 {
-    m_env = std::make_unique<FileEnvironment>();
-    m_lumeno = std::make_unique<CommandRunner>(*m_env);
+    QTest::addColumn<QStringList>("arguments"); // "@" stands for the test's folder
+    QTest::addColumn<bool>("windows");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("no argument") << QStringList() << true << 0;
+    QTest::newRow("an archive to open") << QStringList{u"@/Frost.zip"_qs} << true << 0;
+    QTest::newRow("a folder and an archive") << QStringList{u"@/Frost.VX"_qs, u"@/Frost.zip"_qs} << true << 0;
+    QTest::newRow("a path that is not there: no command") << QStringList{u"@/Missing.zip"_qs} << false << 2;
+    QTest::newRow("a command") << QStringList{u"list"_qs, u"--root"_qs, u"@"_qs} << false << 0;
+    QTest::newRow("a path and an option") << QStringList{u"@/Frost.zip"_qs, u"--json"_qs} << false << 2;
 }
 
-void CommandLineTest::cleanup()
+void CommandLineTest::windowsTakeOver()
 {
-    m_lumeno.reset();
-    m_env.reset();
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, windows);
+    QFETCH(int, exitCode);
+    writeFile(m_env->root() + u"/Frost.zip"_qs, "zip");
+    QDir().mkpath(m_env->root() + u"/Frost.VX"_qs);
+    for (QString &argument : arguments)
+        argument.replace(u"@"_qs, m_env->root());
+    // The windows' executable stands in: it writes down how it was started.
+    const QString started = m_env->root() + u"/started"_qs;
+    const QString windowsExecutable = m_env->programFolder() + u"/Lumeno"_qs;
+    writeFile(windowsExecutable, "#!/bin/sh\nprintf '%s\\n' \"$0\" \"$@\" > '" + QFile::encodeName(started) + "'\n");
+    QFile::setPermissions(windowsExecutable, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    const CommandResult result = m_lumeno->run(arguments);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(QFileInfo::exists(started), windows);
+    if (windows)
+        QCOMPARE(QString::fromUtf8(contentsOf(started)),
+                 (QStringList{windowsExecutable} + arguments).join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void CommandLineTest::wrongUse_data()

@@ -2,9 +2,8 @@
 // --activate, the refusals and failures with their exit statuses, the undo of the newest
 // installation and its refusals, and names from a package escaped in what a person reads.
 
-#include "tests/cli/CommandRun.h"
+#include "tests/cli/CommandSuite.h"
 #include "tests/support/FileChecks.h"
-#include "tests/support/OrdinaryUser.h"
 
 #include "engine/InstallRecordStore.h"
 #include "settings/SettingsKey.h"
@@ -31,13 +30,12 @@ QStringList stepsOf(const QJsonObject &json)
 
 } // namespace
 
-class InstallUndoTest : public QObject
+class InstallUndoTest : public CommandSuite
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
     void installTellsEachCopy();
     void activationOnlyWhenAsked_data();
     void activationOnlyWhenAsked();
@@ -52,24 +50,12 @@ private:
     QString skins() const { return m_root + u"/Skins"_qs; }
     QString installed(const QString &file = {}) const { return skins() + u"/Aurora.VX"_qs + file; }
 
-    std::unique_ptr<FileEnvironment> m_env;
-    std::unique_ptr<CommandRunner> m_lumeno;
-    QString m_root;
 };
 
 void InstallUndoTest::init()
 {
-    m_env = std::make_unique<FileEnvironment>();
-    m_lumeno = std::make_unique<CommandRunner>(*m_env);
-    m_root = m_env->copyDemoQip();
+    CommandSuite::init();
     m_env->setSetting(SettingsValue::Dir, m_root);
-}
-
-void InstallUndoTest::cleanup()
-{
-    OrdinaryUser::unlockFolders(m_env->root());
-    m_lumeno.reset();
-    m_env.reset();
 }
 
 void InstallUndoTest::installTellsEachCopy()

@@ -2,7 +2,7 @@
 // shown and set as «Задать» sets it, the root of one run, the catalogue's packages in its order,
 // names from outside escaped for a person and exact in JSON.
 
-#include "tests/cli/CommandRun.h"
+#include "tests/cli/CommandSuite.h"
 #include "tests/support/FileChecks.h"
 
 #include "platform/TextCodec.h"
@@ -19,13 +19,12 @@ const QString NoRoot = u"Корневой каталог QIP'а не задан.
 
 } // namespace
 
-class RootListTest : public QObject
+class RootListTest : public CommandSuite
 {
     Q_OBJECT
 
 private slots:
     void init();
-    void cleanup();
     void everyCommandRefusedWithoutRoot_data();
     void everyCommandRefusedWithoutRoot();
     void setFirstThenChanged();
@@ -39,23 +38,12 @@ private slots:
 private:
     QString staging(const QString &root) const { return root + Staging; }
 
-    std::unique_ptr<FileEnvironment> m_env;
-    std::unique_ptr<CommandRunner> m_lumeno;
-    QString m_root;
 };
 
 void RootListTest::init()
 {
-    m_env = std::make_unique<FileEnvironment>();
-    m_lumeno = std::make_unique<CommandRunner>(*m_env);
-    m_root = m_env->copyDemoQip();
+    CommandSuite::init();
     m_env->writeLabelledTextTable();
-}
-
-void RootListTest::cleanup()
-{
-    m_lumeno.reset();
-    m_env.reset();
 }
 
 void RootListTest::everyCommandRefusedWithoutRoot_data()
