@@ -40,8 +40,8 @@ private slots:
         QTest::addColumn<QByteArray>("linkTarget");
         QTest::newRow("file") << "file" << platform::EntryState::File << 0600u << QByteArray();
         QTest::newRow("folder") << "folder" << platform::EntryState::Folder << 0u << QByteArray();
-        QTest::newRow("link, not what it points to") << "link" << platform::EntryState::Link << 0u
-                                                     << QByteArray("folder");
+        QTest::newRow("link, not what it points to")
+            << "link" << platform::EntryState::Link << 0u << QByteArray("folder");
         QTest::newRow("pipe") << "pipe" << platform::EntryState::Other << 0u << QByteArray();
         QTest::newRow("missing") << "missing" << platform::EntryState::Absent << 0u << QByteArray();
         QTest::newRow("below a file") << "file/below" << platform::EntryState::Absent << 0u << QByteArray();
