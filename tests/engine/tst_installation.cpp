@@ -83,8 +83,8 @@ void InstallationTest::stepsInOrder_data()
     const QStringList record{QStringLiteral("+UndoRecord"), QStringLiteral("UndoRecord")};
     QTest::newRow("without activation") << false << record + copies;
     QTest::newRow("with activation") << true
-                                     << record + QStringList{QStringLiteral("+CurrentSkin"), QStringLiteral("CurrentSkin")}
-            + copies;
+                                     << record
+            + QStringList{QStringLiteral("+CurrentSkin"), QStringLiteral("CurrentSkin")} + copies;
 }
 
 void InstallationTest::stepsInOrder()
@@ -106,7 +106,8 @@ void InstallationTest::stepsInOrder()
     // The package's own files over the base images, the stock smilies beside them.
     const QString staged = skins + QLatin1Char('/') + StagingName + QStringLiteral("/Aurora.VX");
     for (const QString &name : namesIn(staged, QDir::Files))
-        QCOMPARE(contentsOf(skins + QStringLiteral("/Aurora.VX/") + name), contentsOf(staged + QLatin1Char('/') + name));
+        QCOMPARE(contentsOf(skins + QStringLiteral("/Aurora.VX/") + name),
+                 contentsOf(staged + QLatin1Char('/') + name));
     QCOMPARE(namesIn(skins + QStringLiteral("/Aurora.VX/Smilies/Static")),
              namesIn(skins + QStringLiteral("/ICQ5/Smilies/Static")));
     QCOMPARE(engine::InstallRecord::recordFolders().size(), 1);

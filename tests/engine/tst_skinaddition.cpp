@@ -126,8 +126,9 @@ void SkinAdditionTest::outcomes()
 
 void SkinAdditionTest::folderInTheStagingFolderRefused()
 {
-    QVERIFY_THROWS_EXCEPTION(engine::Refusal, engine::addSkinPackage(m_root, staging() + QStringLiteral("/Blue.VX"),
-                                                                     engine::NameClashChoice::KeepBoth));
+    QVERIFY_THROWS_EXCEPTION(
+        engine::Refusal,
+        engine::addSkinPackage(m_root, staging() + QStringLiteral("/Blue.VX"), engine::NameClashChoice::KeepBoth));
     QCOMPARE(namesIn(staging()), QStringList{QStringLiteral("Blue.VX")});
 }
 

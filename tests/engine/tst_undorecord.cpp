@@ -57,8 +57,7 @@ void UndoRecordTest::recordReadsBackAsWritten()
 {
     writeFile(skins() + QStringLiteral("/current.cfg"), "ICQ5\r\n1\r\n");
     writeFile(skins() + QStringLiteral("/Aurora.VX/clbg.bmp"), "an older picture");
-    const engine::InstallPlan plan
-        = engine::planInstallation(m_root, Skin, engine::currentSkinRecordFor(Skin));
+    const engine::InstallPlan plan = engine::planInstallation(m_root, Skin, engine::currentSkinRecordFor(Skin));
     QString folder;
     QCOMPARE(engine::InstallRecord::write(plan, &folder), 0);
 
@@ -127,10 +126,10 @@ void UndoRecordTest::undoEnds_data()
                                          << engine::Outcome::Refused;
     QTest::newRow("a file added since") << QStringLiteral("add") << engine::UndoKind::AddedSince
                                         << engine::Outcome::Refused;
-    QTest::newRow("the record's manifest altered") << QStringLiteral("damage manifest")
-                                                   << engine::UndoKind::RecordDamaged << engine::Outcome::Refused;
-    QTest::newRow("a saved copy altered") << QStringLiteral("damage saved copy") << engine::UndoKind::RecordDamaged
-                                          << engine::Outcome::Refused;
+    QTest::newRow("the record's manifest altered")
+        << QStringLiteral("damage manifest") << engine::UndoKind::RecordDamaged << engine::Outcome::Refused;
+    QTest::newRow("a saved copy altered")
+        << QStringLiteral("damage saved copy") << engine::UndoKind::RecordDamaged << engine::Outcome::Refused;
 }
 
 void UndoRecordTest::undoEnds()
@@ -148,7 +147,8 @@ void UndoRecordTest::undoEnds()
     else if (afterInstalling == QLatin1String("add"))
         writeFile(installed + QStringLiteral("/Smilies/Static/new.gif"), "new");
     else if (afterInstalling == QLatin1String("damage manifest"))
-        writeFile(record + QStringLiteral("/manifest"), contentsOf(record + QStringLiteral("/manifest")).replace("Aurora", "Aurorb"));
+        writeFile(record + QStringLiteral("/manifest"),
+                  contentsOf(record + QStringLiteral("/manifest")).replace("Aurora", "Aurorb"));
     else if (afterInstalling == QLatin1String("damage saved copy"))
         writeFile(record + QStringLiteral("/saved/") + namesIn(record + QStringLiteral("/saved")).value(0),
                   "not what was saved");

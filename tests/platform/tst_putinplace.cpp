@@ -177,6 +177,53 @@ private slots:
                               QStringLiteral("Red.VX")}));
         QCOMPARE(contentsOf(m_folder + QStringLiteral("/Red.VX/a.bmp")), QByteArray("old red"));
         QCOMPARE(contentsOf(m_folder + QStringLiteral("/Blue.VX/a.bmp")), QByteArray("new blue"));
+
+        // The sweep of leftovers does the same, then takes away the hidden folders of its prefix.
+        QVERIFY(QFile::link(m_folder + QStringLiteral("/Red.VX"), m_folder + QStringLiteral("/.lumeno-staging-link")));
+        platform::sweepLeftovers(m_folder, QStringLiteral(".lumeno-staging-"));
+        QCOMPARE(
+            namesIn(m_folder),
+            (QStringList{QStringLiteral(".lumeno-staging-link"), QStringLiteral("Blue.VX"), QStringLiteral("Red.VX")}));
+        QCOMPARE(contentsOf(m_folder + QStringLiteral("/Red.VX/a.bmp")), QByteArray("old red")); // never followed
+    }
+
+    // A folder built under a hidden name goes with its contents, unless kept; where it cannot be
+    // made, the system's reason is given and there is no path.
+    void hiddenFolder()
+    {
+        QString built;
+        {
+            const platform::HiddenFolder folder(m_folder, QStringLiteral(".new-"));
+            QCOMPARE(folder.error(), 0);
+            built = folder.path();
+            QVERIFY2(QFileInfo(built).fileName().startsWith(QStringLiteral(".new-")), qPrintable(built));
+            writeFile(built + QStringLiteral("/sub/a.bmp"), "half");
+        }
+        QVERIFY(!QFileInfo::exists(built));
+        {
+            platform::HiddenFolder folder(m_folder, QStringLiteral(".new-"));
+            built = folder.keep();
+        }
+        QVERIFY(QFileInfo(built).isDir());
+
+        const platform::HiddenFolder nowhere(m_folder + QStringLiteral("/missing"), QStringLiteral(".new-"));
+        QCOMPARE(nowhere.error(), ENOENT);
+        QVERIFY(nowhere.path().isEmpty());
+        QCOMPARE(platform::flushToDisk(built), 0);
+        QCOMPARE(platform::flushToDisk(m_folder + QStringLiteral("/missing")), ENOENT);
+    }
+
+    // Taken out of the list in one step, then removed; a failed rename removes nothing.
+    void removeThroughHiddenName()
+    {
+        writeFile(to() + QStringLiteral("/sub/a.bmp"), "old");
+        useRename(true, 1, 1);
+        QCOMPARE(platform::removeThroughHiddenName(to(), QStringLiteral(".gone")), EIO);
+        QCOMPARE(namesIn(m_folder), QStringList{QStringLiteral("Blue.VX")});
+        useRename(false);
+        QCOMPARE(platform::removeThroughHiddenName(to(), QStringLiteral(".gone")), 0);
+        QCOMPARE(namesIn(m_folder), QStringList());
+        QCOMPARE(platform::removeThroughHiddenName(to(), QStringLiteral(".gone")), ENOENT);
     }
 };
 
