@@ -1,28 +1,86 @@
 #include "platform/Checksum.h"
 
+#include <QCryptographicHash>
 #include <QIODevice>
 
-#include <openssl/evp.h>
+#include <dlfcn.h>
+#include <optional>
 
 namespace platform {
 
+namespace {
+
+// The few functions of libcrypto a checksum needs, found when it is first loaded.
+struct Libcrypto
+{
+    void *(*newContext)() = nullptr;
+    void (*freeContext)(void *) = nullptr;
+    const void *(*sha256)() = nullptr;
+    int (*init)(void *, const void *, void *) = nullptr;
+    int (*update)(void *, const void *, size_t) = nullptr;
+    int (*final)(void *, unsigned char *, unsigned int *) = nullptr;
+
+    bool complete() const { return newContext && freeContext && sha256 && init && update && final; }
+};
+
+template <typename Function> void find(void *library, const char *name, Function &function)
+{
+    function = reinterpret_cast<Function>(::dlsym(library, name));
+}
+
+const Libcrypto *libcrypto()
+{
+    static const std::optional<Libcrypto> loaded = []() -> std::optional<Libcrypto> {
+        void *library = ::dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
+        if (!library)
+            return std::nullopt;
+        Libcrypto functions;
+        find(library, "EVP_MD_CTX_new", functions.newContext);
+        find(library, "EVP_MD_CTX_free", functions.freeContext);
+        find(library, "EVP_sha256", functions.sha256);
+        find(library, "EVP_DigestInit_ex", functions.init);
+        find(library, "EVP_DigestUpdate", functions.update);
+        find(library, "EVP_DigestFinal_ex", functions.final);
+        return functions.complete() ? std::optional(functions) : std::nullopt;
+    }();
+    return loaded ? &*loaded : nullptr;
+}
+
+} // namespace
+
 struct Sha256::Context
 {
-    EVP_MD_CTX *context = EVP_MD_CTX_new();
-    ~Context() { EVP_MD_CTX_free(context); }
+    const Libcrypto *crypto = libcrypto();
+    void *evp = nullptr;
+    QCryptographicHash qt{QCryptographicHash::Sha256};
+
+    Context()
+    {
+        if (crypto && (!(evp = crypto->newContext()) || crypto->init(evp, crypto->sha256(), nullptr) != 1)) {
+            crypto->freeContext(evp);
+            evp = nullptr;
+        }
+    }
+    ~Context()
+    {
+        if (evp)
+            crypto->freeContext(evp);
+    }
 };
 
 Sha256::Sha256()
     : m_context(std::make_unique<Context>())
 {
-    EVP_DigestInit_ex(m_context->context, EVP_sha256(), nullptr);
 }
 
 Sha256::~Sha256() = default;
 
 void Sha256::addData(QByteArrayView bytes)
 {
-    EVP_DigestUpdate(m_context->context, bytes.data(), size_t(bytes.size()));
+    if (m_context->evp)
+        m_context->crypto->update(m_context->evp, bytes.data(), size_t(bytes.size()));
+    else
+        m_context->qt.addData(bytes);
 }
 
 bool Sha256::addData(QIODevice *device)
@@ -40,9 +98,11 @@ bool Sha256::addData(QIODevice *device)
 
 QByteArray Sha256::result()
 {
-    QByteArray digest(EVP_MAX_MD_SIZE, Qt::Uninitialized);
+    if (!m_context->evp)
+        return m_context->qt.result();
+    QByteArray digest(64, Qt::Uninitialized);
     unsigned int size = 0;
-    EVP_DigestFinal_ex(m_context->context, reinterpret_cast<unsigned char *>(digest.data()), &size);
+    m_context->crypto->final(m_context->evp, reinterpret_cast<unsigned char *>(digest.data()), &size);
     digest.resize(size);
     return digest;
 }
@@ -52,6 +112,11 @@ QByteArray Sha256::hash(QByteArrayView bytes)
     Sha256 sha;
     sha.addData(bytes);
     return sha.result();
+}
+
+bool Sha256::usesLibcrypto()
+{
+    return libcrypto() != nullptr;
 }
 
 } // namespace platform

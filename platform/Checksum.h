@@ -11,7 +11,9 @@ namespace platform {
 
 // SHA-256 with the processor's own instructions where it has them (OpenSSL's libcrypto). An
 // installation checksums every file it writes before it writes any, thousands of files and
-// hundreds of megabytes; Qt's own SHA-256 reads some 80 MB a second, a tenth of this.
+// hundreds of megabytes; Qt's own SHA-256 reads some 80 MB a second, a tenth of this. The
+// library is loaded at the first checksum, so that no start of the program pays for it; without
+// it, Qt's own SHA-256 gives the same checksums, slowly.
 class Sha256
 {
 public:
@@ -27,6 +29,8 @@ public:
     QByteArray result();
 
     static QByteArray hash(QByteArrayView bytes);
+    // True when the checksums come from libcrypto (for the tests).
+    static bool usesLibcrypto();
 
 private:
     struct Context;
