@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QIODevice>
 
+#include <atomic>
 #include <dlfcn.h>
 #include <optional>
 
@@ -28,9 +29,12 @@ template <typename Function> void find(void *library, const char *name, Function
     function = reinterpret_cast<Function>(::dlsym(library, name));
 }
 
+std::atomic_bool libcryptoLoaded = false;
+
 const Libcrypto *libcrypto()
 {
     static const std::optional<Libcrypto> loaded = []() -> std::optional<Libcrypto> {
+        libcryptoLoaded = true; // or found missing: either way, asked once
         void *library = ::dlopen("libcrypto.so.3", RTLD_NOW | RTLD_LOCAL);
         if (!library)
             return std::nullopt;
@@ -109,6 +113,11 @@ QByteArray Sha256::result()
 
 QByteArray Sha256::hash(QByteArrayView bytes)
 {
+    // A small text (the check of an undo record's manifest at start) is not worth loading the
+    // library for: Qt's SHA-256 reads it in a few milliseconds.
+    constexpr qsizetype Small = 1024 * 1024;
+    if (bytes.size() < Small && !libcryptoLoaded)
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     Sha256 sha;
     sha.addData(bytes);
     return sha.result();

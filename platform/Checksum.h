@@ -12,8 +12,9 @@ namespace platform {
 // SHA-256 with the processor's own instructions where it has them (OpenSSL's libcrypto). An
 // installation checksums every file it writes before it writes any, thousands of files and
 // hundreds of megabytes; Qt's own SHA-256 reads some 80 MB a second, a tenth of this. The
-// library is loaded at the first checksum, so that no start of the program pays for it; without
-// it, Qt's own SHA-256 gives the same checksums, slowly.
+// library is loaded at the first checksum that streams (files), so that no start of the program
+// pays for it; a small text alone is checksummed by Qt's SHA-256 until then. Without the
+// library, Qt's gives the same checksums, slowly.
 class Sha256
 {
 public:
@@ -28,8 +29,9 @@ public:
     // The 32 bytes of the checksum; the object is done with afterwards.
     QByteArray result();
 
+    // Bytes in memory: below a megabyte with Qt's SHA-256 unless libcrypto is loaded already.
     static QByteArray hash(QByteArrayView bytes);
-    // True when the checksums come from libcrypto (for the tests).
+    // True when the checksums that stream come from libcrypto (for the tests).
     static bool usesLibcrypto();
 
 private:
