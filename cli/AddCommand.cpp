@@ -44,10 +44,11 @@ ExitCode addCommand(const Invocation &call, Output &out)
         added = engine::placeStagedPackage(stage(staging, source.filePath()), staging, clashChoice(call));
     } catch (const engine::NameClash &clash) {
         throw CommandFailure{ExitCode::Refused,
-                             clash.message() + QStringLiteral(" Ничего не добавлено.\nЧтобы заменить его скином из %1, "
-                                                              "повторите команду с --replace; чтобы сохранить оба, "
-                                                              "— с --keep-both.")
-                                                   .arg(quotedName(sourceName)),
+                             clash.message()
+                                 + QStringLiteral(" Ничего не добавлено.\nЧтобы заменить его скином из %1, "
+                                                  "повторите команду с --replace; чтобы сохранить оба, "
+                                                  "— с --keep-both.")
+                                       .arg(quotedName(sourceName)),
                              {clash.existing(), sourceName}};
     }
 

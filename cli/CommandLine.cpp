@@ -19,7 +19,10 @@ const QList<CommandShape> &commandShapes()
         {"root", 0, 1, "", {}},
         {"list", 0, 0, "", {}},
         {"install", 1, 1, "Команде «install» нужно имя скина из папки для установки.", {QStringLiteral("activate")}},
-        {"add", 1, 1, "Команде «add» нужен путь к архиву или папке скина.",
+        {"add",
+         1,
+         1,
+         "Команде «add» нужен путь к архиву или папке скина.",
          {QStringLiteral("replace"), QStringLiteral("keep-both")}},
         {"check", 1, 1, "Команде «check» нужно имя скина из папки для установки.", {}},
         {"undo", 0, 0, "", {}},
@@ -72,7 +75,8 @@ void checkArgumentsOf(const CommandShape &shape, const QStringList &arguments)
 {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
-        const QString option = (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first();
+        const QString option
+            = (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first();
         wrongUse(QStringLiteral("Неизвестный параметр %1.").arg(quoted(option)), {option});
     }
     wrongUse(QStringLiteral("После «--root» нужно указать корневой каталог QIP'а."));

@@ -45,5 +45,6 @@ QString handOverTo(const char *name, char **argv)
     const QByteArray executable = besideThisExecutable(name);
     argv[0] = const_cast<char *>(executable.constData());
     ::execv(executable.constData(), argv);
-    return QStringLiteral("Не удалось запустить «%1»: %2").arg(QFile::decodeName(executable), platform::systemReason(errno));
+    return QStringLiteral("Не удалось запустить «%1»: %2")
+        .arg(QFile::decodeName(executable), platform::systemReason(errno));
 }

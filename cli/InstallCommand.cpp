@@ -39,7 +39,8 @@ void refuseUninstallable(const QString &root, const QString &skin)
     case engine::InstallRefusal::None:
         return;
     case engine::InstallRefusal::NoSkinName:
-        throw CommandFailure{ExitCode::WrongUse, QStringLiteral("Команде «install» нужно имя скина из папки для установки.")};
+        throw CommandFailure{ExitCode::WrongUse,
+                             QStringLiteral("Команде «install» нужно имя скина из папки для установки.")};
     case engine::InstallRefusal::UnusableSkinName:
         throw CommandFailure{ExitCode::Refused, engine::unusableSkinNameMessage(skin), {skin}};
     case engine::InstallRefusal::NoSuchPackage:

@@ -32,10 +32,10 @@ QString rootOfRun(const Invocation &call)
     if (!call.root.isEmpty()) {
         const QFileInfo folder(call.root);
         if (!folder.isDir())
-            throw CommandFailure{ExitCode::Refused,
-                                 QStringLiteral("Папка %1 не найдена: это не корневой каталог QIP'а.")
-                                     .arg(quotedName(call.root)),
-                                 {call.root}};
+            throw CommandFailure{
+                ExitCode::Refused,
+                QStringLiteral("Папка %1 не найдена: это не корневой каталог QIP'а.").arg(quotedName(call.root)),
+                {call.root}};
         return QDir::cleanPath(folder.absoluteFilePath());
     }
     const std::optional<QString> stored = engine::storedQipRoot();
@@ -84,8 +84,9 @@ int runCommand(int argc, char **argv, const QList<CommandEntry> &here, const cha
             return int(ExitCode::Done);
         }
         out.setCommand(call.command);
-        const auto entry = std::find_if(here.begin(), here.end(),
-                                        [&](const CommandEntry &entry) { return call.command == QLatin1String(entry.name); });
+        const auto entry = std::find_if(here.begin(), here.end(), [&](const CommandEntry &entry) {
+            return call.command == QLatin1String(entry.name);
+        });
         if (entry == here.end())
             return out.finish(ExitCode::ReadWriteError, handOverTo(elsewhere, argv));
         // The files of the windows' executable: its text table, its per-user store.

@@ -47,7 +47,8 @@ public:
         : m_env(env)
     {
         for (const char *built : {LUMENO_COMMAND, LUMENO_FULL_COMMAND}) {
-            const QString copy = m_env.programFolder() + QLatin1Char('/') + QFileInfo(QString::fromUtf8(built)).fileName();
+            const QString copy
+                = m_env.programFolder() + QLatin1Char('/') + QFileInfo(QString::fromUtf8(built)).fileName();
             QFile::remove(copy);
             if (!QFile::copy(QString::fromUtf8(built), copy))
                 QTest::qFail("cannot copy the built command line", __FILE__, __LINE__);
@@ -70,7 +71,8 @@ public:
             QDir().mkpath(folder);
             QFile::setPermissions(folder, QFileDevice::Permissions(0x7777));
         }
-        QDirIterator it(m_env.root(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(m_env.root(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (it.fileInfo().isSymLink())

@@ -39,7 +39,6 @@ private:
         names.removeIf([](const QString &name) { return !name.startsWith(QLatin1Char('.')); });
         return names;
     }
-
 };
 
 void AddTest::init()
@@ -74,8 +73,9 @@ void AddTest::added()
         writeFile(source + u"/desc.txt"_qs, "frost");
         writeFile(source + u"/Extras/readme.txt"_qs, "extra");
     } else {
-        source = archive(u"Frost."_qs + kind, {file("Frost/desc.txt", "frost"), file("Frost/Extras/readme.txt", "extra")},
-                         kind.toLatin1().constData());
+        source
+            = archive(u"Frost."_qs + kind, {file("Frost/desc.txt", "frost"), file("Frost/Extras/readme.txt", "extra")},
+                      kind.toLatin1().constData());
     }
     const CommandResult result = m_lumeno->run({u"add"_qs, source});
     QCOMPARE(result.exitCode, 0);
@@ -136,8 +136,8 @@ void AddTest::otherEndings_data()
     QTest::newRow("damaged archive") << u"cut.zip"_qs << 4
                                      << u"Архив «cut.zip» повреждён или записан не до конца. Скин не добавлен."_qs;
     QTest::newRow("no such archive") << u"missing.zip"_qs << 4 << QString();
-    QTest::newRow("a package of the staging folder itself") << u"staged"_qs << 3
-                                                            << u"Скин «Lagoon.VX» уже лежит в папке для установки"_qs;
+    QTest::newRow("a package of the staging folder itself")
+        << u"staged"_qs << 3 << u"Скин «Lagoon.VX» уже лежит в папке для установки"_qs;
 }
 
 void AddTest::otherEndings()
@@ -147,7 +147,8 @@ void AddTest::otherEndings()
     QFETCH(QString, told);
     QString path = m_env->root() + u"/downloads/"_qs + source;
     if (source == u"cut.zip"_qs) {
-        path = archive(source, {file("Cut/a.bmp", QByteArray(300000, 'a')), file("Cut/b.bmp", QByteArray(300000, 'b'))});
+        path
+            = archive(source, {file("Cut/a.bmp", QByteArray(300000, 'a')), file("Cut/b.bmp", QByteArray(300000, 'b'))});
         QFile cut(path);
         QVERIFY(cut.resize(cut.size() / 2));
     } else if (source == u"staged"_qs) {
@@ -163,13 +164,13 @@ void AddTest::otherEndings()
 
 void AddTest::skippedEntriesEscaped()
 {
-    const QString path = archive(u"Links.tar"_qs,
-                                 {file("Links/desc.txt", "links"), softLink("Links/li\nnk\x1b[2J", "/etc/passwd")},
-                                 "pax");
+    const QString path = archive(
+        u"Links.tar"_qs, {file("Links/desc.txt", "links"), softLink("Links/li\nnk\x1b[2J", "/etc/passwd")}, "pax");
     const CommandResult result = m_lumeno->run({u"add"_qs, path});
     QCOMPARE(result.exitCode, 1);
-    QCOMPARE(result.out, u"Скин «Links.VX» добавлен из «Links.tar» в папку для установки.\nНе добавлено (1):\n"
-                         u"  Links/li\\nnk\\x1b[2J — ссылка\n"_qs);
+    QCOMPARE(result.out,
+             u"Скин «Links.VX» добавлен из «Links.tar» в папку для установки.\nНе добавлено (1):\n"
+             u"  Links/li\\nnk\\x1b[2J — ссылка\n"_qs);
     QDir(staging() + u"/Links.VX"_qs).removeRecursively();
     const QJsonObject json = m_lumeno->run({u"add"_qs, path, u"--json"_qs}).json();
     QCOMPARE(json.value(u"skipped"_qs).toArray(), QJsonArray{u"Links/li\nnk\x1b[2J — ссылка"_qs});

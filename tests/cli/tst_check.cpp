@@ -25,7 +25,6 @@ private:
     QString package(const QString &skin) const { return m_root + Staging + u"/"_qs + skin; }
     // A package the preview shows whole: a description and its nine pictures, nothing else.
     void makeReadyPackage(const QString &skin) const;
-
 };
 
 void CheckTest::init()
@@ -37,8 +36,8 @@ void CheckTest::init()
 void CheckTest::makeReadyPackage(const QString &skin) const
 {
     writeFile(package(skin) + u"/desc.txt"_qs, platform::encodeAnsi(u"Готовый скин"_qs));
-    for (const char *picture : {"clbg", "msgbg", "splash", "fademsgt", "fademsg", "fadehlpt", "fadehlp", "fadesrvt",
-                                "fadesrv"})
+    for (const char *picture :
+         {"clbg", "msgbg", "splash", "fademsgt", "fademsg", "fadehlpt", "fadehlp", "fadesrvt", "fadesrv"})
         writeFile(package(skin) + u"/"_qs + QLatin1String(picture) + u".bmp"_qs,
                   bitmapFiles::encoded(bitmapFiles::halves(40, 30), "BMP"));
 }
@@ -50,10 +49,12 @@ void CheckTest::verdictInExitStatus_data()
     QTest::addColumn<QString>("verdict");
     QTest::addColumn<QString>("lastLine");
     QTest::newRow("ready") << u"Ready.VX"_qs << 0 << u"ready"_qs << u"Итог: готов к установке."_qs;
-    QTest::newRow("remarks: a sub-folder") << u"Aurora.VX"_qs << 1 << u"withRemarks"_qs
-                                           << u"Итог: установится, но есть замечания — вложенные папки не копируются."_qs;
-    QTest::newRow("nothing to copy") << u"Empty.VX"_qs << 1 << u"willNotInstall"_qs
-                                     << u"Итог: не установится — в папке скина нет файлов, которые можно установить."_qs;
+    QTest::newRow("remarks: a sub-folder")
+        << u"Aurora.VX"_qs << 1 << u"withRemarks"_qs
+        << u"Итог: установится, но есть замечания — вложенные папки не копируются."_qs;
+    QTest::newRow("nothing to copy")
+        << u"Empty.VX"_qs << 1 << u"willNotInstall"_qs
+        << u"Итог: не установится — в папке скина нет файлов, которые можно установить."_qs;
 }
 
 void CheckTest::verdictInExitStatus()

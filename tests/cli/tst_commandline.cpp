@@ -75,16 +75,15 @@ void CommandLineTest::wrongUse_data()
         << QStringList{u"install"_qs} << u"Команде «install» нужно имя скина из папки для установки."_qs;
     QTest::newRow("check without a name")
         << QStringList{u"check"_qs} << u"Команде «check» нужно имя скина из папки для установки."_qs;
-    QTest::newRow("add without a path")
-        << QStringList{u"add"_qs, u"--replace"_qs} << u"Команде «add» нужен путь к архиву или папке скина."_qs;
-    QTest::newRow("an argument too many") << QStringList{u"list"_qs, u"Aurora.VX"_qs}
-                                          << u"Лишний аргумент «Aurora.VX»."_qs;
+    QTest::newRow("add without a path") << QStringList{u"add"_qs, u"--replace"_qs}
+                                        << u"Команде «add» нужен путь к архиву или папке скина."_qs;
+    QTest::newRow("an argument too many")
+        << QStringList{u"list"_qs, u"Aurora.VX"_qs} << u"Лишний аргумент «Aurora.VX»."_qs;
     QTest::newRow("an empty name") << QStringList{u"install"_qs, QString()} << u"Пустой аргумент команды «install»."_qs;
     QTest::newRow("another command's option")
         << QStringList{u"list"_qs, u"--activate"_qs} << u"Параметр «--activate» не относится к команде «list»."_qs;
-    QTest::newRow("both answers to a clash")
-        << QStringList{u"add"_qs, u"a.zip"_qs, u"--replace"_qs, u"--keep-both"_qs}
-        << u"Укажите что-то одно: --replace или --keep-both."_qs;
+    QTest::newRow("both answers to a clash") << QStringList{u"add"_qs, u"a.zip"_qs, u"--replace"_qs, u"--keep-both"_qs}
+                                             << u"Укажите что-то одно: --replace или --keep-both."_qs;
     QTest::newRow("--root without its folder")
         << QStringList{u"list"_qs, u"--root"_qs} << u"После «--root» нужно указать корневой каталог QIP'а."_qs;
     QTest::newRow("an unknown command that escapes")

@@ -49,7 +49,6 @@ private slots:
 private:
     QString skins() const { return m_root + u"/Skins"_qs; }
     QString installed(const QString &file = {}) const { return skins() + u"/Aurora.VX"_qs + file; }
-
 };
 
 void InstallUndoTest::init()
@@ -64,15 +63,15 @@ void InstallUndoTest::installTellsEachCopy()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.err, QString());
     QCOMPARE(lines(result.out), Installed);
-    QCOMPARE(contentsOf(installed(u"/clbg.bmp"_qs)),
-             contentsOf(m_root + Staging + u"/Aurora.VX/clbg.bmp"_qs));
+    QCOMPARE(contentsOf(installed(u"/clbg.bmp"_qs)), contentsOf(m_root + Staging + u"/Aurora.VX/clbg.bmp"_qs));
     QVERIFY(!namesIn(installed(u"/Smilies/Animated"_qs)).isEmpty());
 
     // Again, in JSON: the steps as the engine reports them; the same files written again.
     const QJsonObject json = m_lumeno->run({u"install"_qs, u"Aurora.VX"_qs, u"--json"_qs}).json();
     QCOMPARE(json.value(u"exitCode"_qs).toInt(), 0);
-    QCOMPARE(stepsOf(json), (QStringList{u"undoRecord"_qs, u"folders"_qs, u"baseImages"_qs, u"animatedSmilies"_qs,
-                                         u"staticSmilies"_qs, u"packageFiles"_qs}));
+    QCOMPARE(stepsOf(json),
+             (QStringList{u"undoRecord"_qs, u"folders"_qs, u"baseImages"_qs, u"animatedSmilies"_qs, u"staticSmilies"_qs,
+                          u"packageFiles"_qs}));
     QCOMPARE(json.value(u"steps"_qs).toArray().last()[u"message"_qs].toString(), Installed.last());
 }
 
@@ -112,14 +111,12 @@ void InstallUndoTest::installEndings_data()
                                                << u"Имя скина '../Aurora.VX' не подходит"_qs;
     QTest::newRow("a blank name") << QStringList{u"install"_qs, u"  "_qs} << QString() << 2
                                   << u"Команде «install» нужно имя скина"_qs;
-    QTest::newRow("no stock smilies: a copy fails")
-        << QStringList{u"install"_qs, u"Aurora.VX"_qs} << u"no smilies"_qs << 1
-        << u"При установке анимированных смайлов произошла ошика."_qs;
+    QTest::newRow("no stock smilies: a copy fails") << QStringList{u"install"_qs, u"Aurora.VX"_qs} << u"no smilies"_qs
+                                                    << 1 << u"При установке анимированных смайлов произошла ошика."_qs;
     QTest::newRow("unwritable skin folder") << QStringList{u"install"_qs, u"Aurora.VX"_qs} << u"read-only"_qs << 1
                                             << u"При установке основных изображений произошла ошибка."_qs;
-    QTest::newRow("unwritable skin folder, activated")
-        << QStringList{u"install"_qs, u"Aurora.VX"_qs, u"--activate"_qs} << u"read-only"_qs << 4
-        << u"Cannot create file \""_qs;
+    QTest::newRow("unwritable skin folder, activated") << QStringList{u"install"_qs, u"Aurora.VX"_qs, u"--activate"_qs}
+                                                       << u"read-only"_qs << 4 << u"Cannot create file \""_qs;
 }
 
 void InstallUndoTest::installEndings()
@@ -132,8 +129,8 @@ void InstallUndoTest::installEndings()
         QVERIFY(QDir(skins() + u"/ICQ5/Smilies/Animated"_qs).removeRecursively());
     if (spoil == u"read-only"_qs) {
         m_lumeno->runAsOrdinaryUser();
-        QVERIFY(QFile::setPermissions(skins(), QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                                   | QFileDevice::ReadOther | QFileDevice::ExeOther));
+        QVERIFY(QFile::setPermissions(
+            skins(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther));
     }
     const auto before = snapshot(skins());
     const CommandResult result = m_lumeno->run(arguments);
@@ -171,8 +168,8 @@ void InstallUndoTest::undoEndings_data()
     QTest::addColumn<QString>("told");
     QTest::newRow("nothing to undo") << u"no installation"_qs << u"nothingToUndo"_qs
                                      << u"Отменять нечего: программа не помнит ни одной установки скина."_qs;
-    QTest::newRow("a file changed since") << u"file changed"_qs << u"changedSince"_qs
-                                          << u"Последнюю установку (скин «Aurora.VX», установлен "_qs;
+    QTest::newRow("a file changed since")
+        << u"file changed"_qs << u"changedSince"_qs << u"Последнюю установку (скин «Aurora.VX», установлен "_qs;
     QTest::newRow("a damaged record") << u"record damaged"_qs << u"recordDamaged"_qs
                                       << u"Последнюю установку отменить нельзя: запись о ней повреждена"_qs;
 }

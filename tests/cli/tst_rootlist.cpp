@@ -5,9 +5,9 @@
 #include "tests/cli/CommandSuite.h"
 #include "tests/support/FileChecks.h"
 
+#include "engine/Catalogue.h"
 #include "platform/TextCodec.h"
 #include "settings/SettingsKey.h"
-#include "engine/Catalogue.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -37,7 +37,6 @@ private slots:
 
 private:
     QString staging(const QString &root) const { return root + Staging; }
-
 };
 
 void RootListTest::init()
@@ -81,7 +80,8 @@ void RootListTest::setFirstThenChanged()
     QDir(staging(m_root)).removeRecursively();
     const CommandResult first = m_lumeno->run({u"root"_qs, m_root});
     QCOMPARE(first.exitCode, 0);
-    QCOMPARE(first.out, u"Путь к главному каталогу QIP'a установлен как '"_qs + m_root
+    QCOMPARE(first.out,
+             u"Путь к главному каталогу QIP'a установлен как '"_qs + m_root
                  + u"'. \nТеперь вы можете выбрать из выпадающего списка доступные для установки скины.\n"_qs);
     QCOMPARE(m_env->setting(SettingsValue::Dir), m_root);
     QVERIFY(!m_env->hasSetting(SettingsValue::SkinName));
@@ -96,7 +96,8 @@ void RootListTest::setFirstThenChanged()
     QCOMPARE(json.value(u"root"_qs).toString(), other);
     QCOMPARE(json.value(u"previousRoot"_qs).toString(), m_root);
     QCOMPARE(json.value(u"stagingFolder"_qs).toString(), staging(other));
-    QCOMPARE(json.value(u"message"_qs).toString(), u"Путь к главному каталогу QIP'a изменен как '"_qs + other + u"'"_qs);
+    QCOMPARE(json.value(u"message"_qs).toString(),
+             u"Путь к главному каталогу QIP'a изменен как '"_qs + other + u"'"_qs);
     QCOMPARE(m_env->setting(SettingsValue::Dir), other);
 }
 
@@ -118,7 +119,8 @@ void RootListTest::shownAsStored()
     const CommandResult result = m_lumeno->run({u"root"_qs});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, u"c:\\Program Files\\QIP\n"_qs);
-    QCOMPARE(m_lumeno->run({u"root"_qs, u"--json"_qs}).json().value(u"root"_qs).toString(), u"c:\\Program Files\\QIP"_qs);
+    QCOMPARE(m_lumeno->run({u"root"_qs, u"--json"_qs}).json().value(u"root"_qs).toString(),
+             u"c:\\Program Files\\QIP"_qs);
 }
 
 void RootListTest::rootOfOneRunLeavesTheStoredOne()

@@ -75,9 +75,12 @@ void SameTreeTest::installThenUndo()
 void SameTreeTest::addArchive()
 {
     const QString archive = m_env->root() + u"/Frost.zip"_qs;
-    QVERIFY(writeArchive(archive, {"zip", "none", nullptr,
-                                   {file("Frost/desc.txt", "frost"), file("Frost/clbg.bmp", QByteArray(5000, 'c')),
-                                    file("Frost/Extras/readme.txt", "extra")}}));
+    QVERIFY(writeArchive(archive,
+                         {"zip",
+                          "none",
+                          nullptr,
+                          {file("Frost/desc.txt", "frost"), file("Frost/clbg.bmp", QByteArray(5000, 'c')),
+                           file("Frost/Extras/readme.txt", "extra")}}));
     startProgram(*m_env);
     Form2->AddDroppedSkin(archive);
 
