@@ -6,6 +6,7 @@
 #include "engine/QipPlaces.h"
 #include "engine/QipSearch.h"
 #include "engine/WineRegistry.h"
+#include "tests/support/NtfsMount.h"
 #include "tests/support/QipFixtures.h"
 
 #include <QTemporaryDir>
@@ -31,6 +32,7 @@ private slots:
     void windowsPartitions();
     void homeOfPrefixes();
     void partitionTwoLevelsDeep();
+    void ntfsPartitionMounted();
     void unansweredPlaceNamed();
     void bestAndDescribed();
 
@@ -262,6 +264,28 @@ void QipSearchTest::partitionTwoLevelsDeep()
         paths.append(installation.path);
     }
     QCOMPARE(paths, (QStringList{at("part/Program Files (x86)/Vendor/QIP"), at("part/Games/QIP")}));
+}
+
+// A real Windows partition: ntfs-3g shows it in the mount table as fuseblk.
+void QipSearchTest::ntfsPartitionMounted()
+{
+    NtfsMount mount(home(), NtfsMount::Through::LoopDevice);
+    if (!mount.mounted()) {
+        if (qgetenv("LUMENO_REQUIRE_NTFS") == "1")
+            QFAIL(qPrintable(QStringLiteral("LUMENO_REQUIRE_NTFS=1, but ") + mount.reason()));
+        QSKIP(qPrintable(QStringLiteral("no ntfs-3g mount: ") + mount.reason()
+                         + QStringLiteral(" (LUMENO_REQUIRE_NTFS=1 turns this into a failure)")));
+    }
+    QVERIFY(makeQip(mount.path() + "/Program Files (x86)/QIP", Kind::WithIcq5));
+
+    engine::QipSearchPlaces places;
+    places.home = at("empty home");
+    const auto result = engine::findQipInstallations(places); // this machine's own mount table
+    QStringList found;
+    for (const auto &installation : result.installations)
+        if (installation.place == mount.path())
+            found.append(engine::describeQipInstallation(installation));
+    QCOMPARE(found, QStringList{mount.path() + "/Program Files (x86)/QIP (раздел Windows: " + mount.path() + ")"});
 }
 
 // A place whose search does not end (here a registry file no one writes to) is left out and
