@@ -50,10 +50,23 @@ void startSearch(const std::shared_ptr<Findings> &findings, qsizetype index, con
     }).detach();
 }
 
+std::optional<QipSearchPlaces> &placesForTesting()
+{
+    static std::optional<QipSearchPlaces> places;
+    return places;
+}
+
 } // namespace
+
+void setQipSearchPlacesForTesting(std::optional<QipSearchPlaces> places)
+{
+    placesForTesting() = std::move(places);
+}
 
 QipSearchPlaces QipSearchPlaces::ofThisUser()
 {
+    if (placesForTesting())
+        return *placesForTesting();
     QipSearchPlaces places;
     places.home = QDir::homePath();
     places.winePrefix = qEnvironmentVariable("WINEPREFIX");

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Finding QIP on this machine: in every Wine prefix the usual tools keep (its registry first,
 // then its usual folders) and on every mounted Windows partition. Reads only; never follows a
@@ -34,8 +35,13 @@ struct QipSearchPlaces
     QString mountTable = QStringLiteral("/proc/self/mounts");
     int budgetMs = 2000;
 
+    // This user's places, or those set for testing.
     static QipSearchPlaces ofThisUser();
 };
+
+// Puts `places` in place of this user's (so that the windows a test drives search a home of its
+// own); nothing restores them. For tests only.
+void setQipSearchPlacesForTesting(std::optional<QipSearchPlaces> places);
 
 struct QipSearchResult
 {
