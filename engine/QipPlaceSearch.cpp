@@ -52,15 +52,19 @@ class Collector
 public:
     Collector(const QipPlaces::Place &place) : m_place(place), m_tree(QFileInfo(place.folder).canonicalFilePath()) {}
 
+    // `folder` lies in the tree already when the scan found it; the registry's may lead anywhere.
     void add(const QString &folder, bool fromRegistry)
     {
+        if (m_examined.contains(folder))
+            return;
+        m_examined.insert(folder);
+        std::optional<QipInstallation> found = examine(folder);
+        if (!found)
+            return;
         const QString canonical = QFileInfo(folder).canonicalFilePath();
         if (canonical.isEmpty() || !isInside(canonical, m_tree) || m_seen.contains(canonical))
             return;
         m_seen.insert(canonical);
-        std::optional<QipInstallation> found = examine(folder);
-        if (!found)
-            return;
         found->path = canonical;
         found->source = m_place.source;
         found->place = m_place.folder;
@@ -69,26 +73,33 @@ public:
         m_found.append(*found);
     }
 
-    // `base` and two levels below it; an installation's own folders are not searched.
-    void scan(const QString &base, int levels = 2)
+    // Two levels below `base`; an installation's own folders are not searched.
+    void scan(const QString &base)
     {
-        if (!isInside(QFileInfo(base).canonicalFilePath(), m_tree))
-            return; // a user's Desktop may be a link to the home folder's
+        if (isInside(QFileInfo(base).canonicalFilePath(), m_tree)) // a user's Desktop may link out
+            scanBelow(base, 2);
+    }
+
+private:
+    void scanBelow(const QString &base, int levels)
+    {
         for (const QString &folder : subfoldersInside(base, m_tree)) {
             const qsizetype before = m_found.size();
             add(folder, false);
             if (m_found.size() == before && levels > 1)
-                scan(folder, levels - 1);
+                scanBelow(folder, levels - 1);
         }
     }
 
+public:
     QString tree() const { return m_tree; }
     QList<QipInstallation> found() const { return m_found; }
 
 private:
     QipPlaces::Place m_place;
     QString m_tree;
-    QSet<QString> m_seen;
+    QSet<QString> m_examined; // as found
+    QSet<QString> m_seen; // canonical paths of the installations
     QList<QipInstallation> m_found;
 };
 

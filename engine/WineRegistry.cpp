@@ -93,6 +93,16 @@ bool parseValue(const QString &line, QString &name, QString &value)
     return true;
 }
 
+bool mentionsUninstall(QByteArrayView key)
+{
+    static const char word[] = "\\\\uninstall\\\\";
+    const qsizetype length = sizeof word - 1;
+    for (qsizetype i = 0; i + length <= key.size(); ++i)
+        if (qstrnicmp(key.data() + i, length, word, length) == 0)
+            return true;
+    return false;
+}
+
 class EntryCollector
 {
 public:
@@ -135,13 +145,22 @@ private:
 QStringList qipFolders(const QByteArray &registryFile)
 {
     EntryCollector collector;
-    for (const QByteArray &raw : registryFile.split('\n')) {
-        const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype end = line.lastIndexOf(QLatin1Char(']'));
-            collector.startKey(unescape(QStringView(line).mid(1, end > 0 ? end - 1 : line.size() - 1)));
-        } else if (line.startsWith(QLatin1Char('"'))) {
-            collector.value(line);
+    bool inEntry = false;
+    for (qsizetype start = 0; start < registryFile.size();) {
+        qsizetype end = registryFile.indexOf('\n', start);
+        if (end < 0)
+            end = registryFile.size();
+        const QByteArrayView raw = QByteArrayView(registryFile).sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (raw.startsWith('[')) {
+            // Most keys are no uninstall entry: a look at the bytes tells, before any decoding.
+            inEntry = mentionsUninstall(raw);
+            const QString line = inEntry ? QString::fromUtf8(raw) : QString();
+            const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
+            collector.startKey(inEntry ? unescape(QStringView(line).mid(1, close > 0 ? close - 1 : line.size() - 1))
+                                       : QString());
+        } else if (inEntry && raw.startsWith('"')) {
+            collector.value(QString::fromUtf8(raw));
         }
     }
     return collector.folders();
