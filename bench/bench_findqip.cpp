@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -47,8 +48,8 @@ QByteArray registry(int keys)
     QByteArray text = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n#arch=win64\n";
     for (int i = 0; i < keys; ++i) {
         text += "\n[Software\\\\Classes\\\\CLSID\\\\{" + QByteArray::number(0x10000000 + i, 16)
-              + "-0000-0000-C000-000000000046}\\\\InprocServer32] 1700000000\n#time=1da0000000000000\n"
-                "@=\"C:\\\\windows\\\\system32\\\\ole32.dll\"\n\"ThreadingModel\"=\"Both\"\n";
+            + "-0000-0000-C000-000000000046}\\\\InprocServer32] 1700000000\n#time=1da0000000000000\n"
+              "@=\"C:\\\\windows\\\\system32\\\\ole32.dll\"\n\"ThreadingModel\"=\"Both\"\n";
     }
     return text;
 }
@@ -91,21 +92,45 @@ bool dropCaches()
     return drop.open(QIODevice::WriteOnly) && drop.write("3\n") == 2 && drop.flush();
 }
 
-double searchOnce(const engine::QipSearchPlaces &places, int &found, int &unanswered)
+double cpuMilliseconds()
 {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto ms = [](const timeval &time) { return time.tv_sec * 1e3 + time.tv_usec / 1e3; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+struct Run
+{
+    double wall = 0;
+    double cpu = 0; // all threads, user and system: what the machine's load does not lengthen
+};
+
+Run searchOnce(const engine::QipSearchPlaces &places, int &found, int &unanswered)
+{
+    const double cpu = cpuMilliseconds();
     const auto start = std::chrono::steady_clock::now();
     const engine::QipSearchResult result = engine::findQipInstallations(places);
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
     found = int(result.installations.size());
     unanswered = int(result.unanswered.size());
-    return elapsed.count();
+    return {elapsed.count(), cpuMilliseconds() - cpu};
 }
 
-void report(const char *what, std::vector<double> times, int found, int unanswered)
+void report(const char *what, std::vector<Run> runs, int found, int unanswered)
 {
-    std::sort(times.begin(), times.end());
-    std::printf("%-6s median %8.1f ms   min %8.1f ms   max %8.1f ms   (%zu runs; %d found, %d unanswered)\n", what,
-                times[times.size() / 2], times.front(), times.back(), times.size(), found, unanswered);
+    const auto median = [&](auto field) {
+        std::vector<double> values;
+        for (const Run &run : runs)
+            values.push_back(run.*field);
+        std::sort(values.begin(), values.end());
+        return std::pair(values[values.size() / 2], values.front());
+    };
+    const auto [wall, wallMin] = median(&Run::wall);
+    const auto [cpu, cpuMin] = median(&Run::cpu);
+    std::printf("%-5s wall median %7.1f ms (min %7.1f)   processor median %7.1f ms (min %7.1f)   %zu runs; %d found, "
+                "%d unanswered\n",
+                what, wall, wallMin, cpu, cpuMin, runs.size(), found, unanswered);
 }
 
 } // namespace
@@ -131,13 +156,13 @@ int main(int argc, char *argv[])
     places.home = home;
     places.mountTable = home + QStringLiteral("/no mount table");
     int found = 0, unanswered = 0;
-    std::vector<double> warm;
+    std::vector<Run> warm;
     searchOnce(places, found, unanswered); // fills the caches
     for (int i = 0; i < runs; ++i)
         warm.push_back(searchOnce(places, found, unanswered));
     report("warm", warm, found, unanswered);
 
-    std::vector<double> cold;
+    std::vector<Run> cold;
     for (int i = 0; i < std::min(runs, 5) && dropCaches(); ++i)
         cold.push_back(searchOnce(places, found, unanswered));
     if (cold.empty())

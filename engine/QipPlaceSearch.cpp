@@ -50,7 +50,11 @@ QStringList subfoldersInside(const QString &folder, const QString &tree)
 class Collector
 {
 public:
-    Collector(const QipPlaces::Place &place) : m_place(place), m_tree(QFileInfo(place.folder).canonicalFilePath()) {}
+    Collector(const QipPlaces::Place &place)
+        : m_place(place)
+        , m_tree(QFileInfo(place.folder).canonicalFilePath())
+    {
+    }
 
     // `folder` lies in the tree already when the scan found it; the registry's may lead anywhere.
     void add(const QString &folder, bool fromRegistry)
@@ -138,7 +142,8 @@ void searchPrefix(Collector &collector, const QString &prefix)
 void searchPartition(Collector &collector, const QString &top)
 {
     const QDir dir(top);
-    for (const QString &name : dir.entryList({QStringLiteral("Program Files*")}, QDir::Dirs | QDir::Hidden | QDir::System))
+    for (const QString &name :
+         dir.entryList({QStringLiteral("Program Files*")}, QDir::Dirs | QDir::Hidden | QDir::System))
         collector.scan(dir.filePath(name));
     collector.scan(top);
 }

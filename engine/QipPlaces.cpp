@@ -57,7 +57,10 @@ QString lutrisPrefix(const QString &home, const QString &gameFile)
 class PlaceList
 {
 public:
-    explicit PlaceList(QString home) : m_home(std::move(home)) {}
+    explicit PlaceList(QString home)
+        : m_home(std::move(home))
+    {
+    }
 
     void add(QipSource source, const QString &folder, const QString &name = {})
     {

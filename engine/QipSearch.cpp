@@ -127,18 +127,7 @@ QString describeQipInstallation(const QipInstallation &installation)
         {QipSource::Partition, QStringLiteral("раздел Windows")},
     };
     return installation.path + QStringLiteral(" (") + kinds.value(installation.source) + QStringLiteral(": ")
-         + installation.placeName + QLatin1Char(')');
-}
-
-QString qipSourceName(QipSource source)
-{
-    static const QHash<QipSource, QString> names{
-        {QipSource::Wine, QStringLiteral("wine")},         {QipSource::Winetricks, QStringLiteral("winetricks")},
-        {QipSource::PlayOnLinux, QStringLiteral("playonlinux")}, {QipSource::Bottles, QStringLiteral("bottles")},
-        {QipSource::Lutris, QStringLiteral("lutris")},     {QipSource::CrossOver, QStringLiteral("crossover")},
-        {QipSource::Proton, QStringLiteral("proton")},     {QipSource::Partition, QStringLiteral("partition")},
-    };
-    return names.value(source);
+        + installation.placeName + QLatin1Char(')');
 }
 
 } // namespace engine

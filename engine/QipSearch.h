@@ -59,7 +59,4 @@ int bestQipInstallation(const QList<QipInstallation> &installations);
 // «<path> (<where found>)», as the menus list it: «(Wine: ~/.wine)», «(раздел Windows: /media/x)».
 QString describeQipInstallation(const QipInstallation &installation);
 
-// How the command line names the source: "wine", "bottles", "partition"…
-QString qipSourceName(QipSource source);
-
 } // namespace engine

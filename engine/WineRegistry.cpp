@@ -84,7 +84,8 @@ QString folderOfEntry(const QHash<QString, QString> &values)
 // "Name"="text" or "Name"=str(2):"text": the name in lower case and the text, or nothing.
 bool parseValue(const QString &line, QString &name, QString &value)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\"((?:[^\"\\\\]|\\\\.)*)\"=(?:str\\(2\\):)?\"(.*)\"\\s*$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\"((?:[^\"\\\\]|\\\\.)*)\"=(?:str\\(2\\):)?\"(.*)\"\\s*$"));
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
         return false;
@@ -98,7 +99,7 @@ bool mentionsUninstall(QByteArrayView key)
     static const char word[] = "\\\\uninstall\\\\";
     const qsizetype length = sizeof word - 1;
     for (qsizetype i = 0; i + length <= key.size(); ++i)
-        if (qstrnicmp(key.data() + i, length, word, length) == 0)
+        if (key[i] == '\\' && (key[i + 2] | 0x20) == 'u' && qstrnicmp(key.data() + i, length, word, length) == 0)
             return true;
     return false;
 }

@@ -88,7 +88,8 @@ void TForm2::showQipRootMenu(QMenu *menu, const QPoint &globalPos)
     }
     if (found.isEmpty()) {
         const bool searching = m_foundQip->searching();
-        menu->addAction(searching ? QStringLiteral("Идёт поиск QIP…") : QStringLiteral("QIP не найден"))->setEnabled(false);
+        menu->addAction(searching ? QStringLiteral("Идёт поиск QIP…") : QStringLiteral("QIP не найден"))
+            ->setEnabled(false);
     }
     QAction *again = menu->addAction(QStringLiteral("Искать QIP снова"));
     platform::onSignal(again, &QAction::triggered, m_foundQip, &FoundQip::start);
@@ -101,9 +102,8 @@ void TForm2::bindQipRootMenus()
     // Right-click and the menu key on «Задать» and on the root field, and Shift+F10.
     const auto bind = [this](QWidget *widget, auto makeMenu) {
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
-        platform::onSignal(widget, &QWidget::customContextMenuRequested, this, [=, this](const QPoint &pos) {
-            showQipRootMenu(makeMenu(), widget->mapToGlobal(pos));
-        });
+        platform::onSignal(widget, &QWidget::customContextMenuRequested, this,
+                           [=, this](const QPoint &pos) { showQipRootMenu(makeMenu(), widget->mapToGlobal(pos)); });
         auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), widget);
         menuKey->setContext(Qt::WidgetShortcut);
         platform::onSignal(menuKey, &QShortcut::activated, this, [=, this] {

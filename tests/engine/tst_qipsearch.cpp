@@ -49,26 +49,29 @@ void QipSearchTest::registryFolders_data()
     QTest::addColumn<QStringList>("folders");
     const QByteArray head = "WINE REGISTRY Version 2\n;; All keys relative to \\\\Machine\n\n";
     const QByteArray key = "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\";
-    QTest::newRow("install location") << head + key + "QIP] 1\n\"DisplayName\"=\"QIP 2005\"\n"
-                                          "\"InstallLocation\"=\"C:\\\\Program Files\\\\QIP\\\\\"\n"
+    QTest::newRow("install location") << head + key
+            + "QIP] 1\n\"DisplayName\"=\"QIP 2005\"\n"
+              "\"InstallLocation\"=\"C:\\\\Program Files\\\\QIP\\\\\"\n"
                                       << QStringList{"C:\\Program Files\\QIP"};
-    QTest::newRow("icon with index, 64-bit twin")
-        << head + "[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\{A1}] 1\n"
-                  "\"DisplayIcon\"=\"\\\"D:\\\\Apps\\\\QIP Infium\\\\qip.exe\\\",0\"\n\"DisplayName\"=\"qip Infium\"\n"
-        << QStringList{"D:\\Apps\\QIP Infium"};
-    QTest::newRow("uninstaller with arguments, expandable string")
-        << head + key + "Q] 1\n\"DisplayName\"=\"QIP 2012\"\n\"UninstallString\"=str(2):\"C:\\\\QIP 2012\\\\uninst.exe /S\"\n"
-        << QStringList{"C:\\QIP 2012"};
-    QTest::newRow("escaped name") << head + key + "Q] 1\n\"DisplayName\"=\"\\x0420\\x0443 QIP\"\n"
-                                                  "\"InstallLocation\"=\"C:\\\\\\x0420\\\\QIP\"\n"
+    QTest::newRow("icon with index, 64-bit twin") << head
+            + "[Software\\\\Wow6432Node\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\{A1}] 1\n"
+              "\"DisplayIcon\"=\"\\\"D:\\\\Apps\\\\QIP Infium\\\\qip.exe\\\",0\"\n\"DisplayName\"=\"qip Infium\"\n"
+                                                  << QStringList{"D:\\Apps\\QIP Infium"};
+    QTest::newRow("uninstaller with arguments, expandable string") << head + key
+            + "Q] 1\n\"DisplayName\"=\"QIP 2012\"\n\"UninstallString\"=str(2):\"C:\\\\QIP 2012\\\\uninst.exe /S\"\n"
+                                                                   << QStringList{"C:\\QIP 2012"};
+    QTest::newRow("escaped name") << head + key
+            + "Q] 1\n\"DisplayName\"=\"\\x0420\\x0443 QIP\"\n"
+              "\"InstallLocation\"=\"C:\\\\\\x0420\\\\QIP\"\n"
                                   << QStringList{QStringLiteral("C:\\Р\\QIP")};
     QTest::newRow("other programs, other keys")
         << head + key + "E] 1\n\"DisplayName\"=\"Equipment QIPMAN\"\n\"InstallLocation\"=\"C:\\\\E\"\n"
-                + "[Software\\\\QIP] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\Q\"\n" + key
-                + "QIP\\\\Sub] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\S\"\n"
+            + "[Software\\\\QIP] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\Q\"\n" + key
+            + "QIP\\\\Sub] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\S\"\n"
         << QStringList{};
-    QTest::newRow("named twice, once") << head + key + "A] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\Q\"\n"
-                                              + key + "B] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"c:\\\\q\"\n"
+    QTest::newRow("named twice, once") << head + key
+            + "A] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\Q\"\n" + key
+            + "B] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"c:\\\\q\"\n"
                                        << QStringList{"C:\\Q"};
 }
 
@@ -86,11 +89,16 @@ void QipSearchTest::whatCountsAsQip_data()
     QTest::addColumn<QString>("exe");
     QTest::addColumn<bool>("found");
     QTest::addColumn<bool>("icq5");
-    QTest::newRow("Skins, ICQ5") << int(Kind::WithIcq5) << "Skins" << "" << true << true;
-    QTest::newRow("skins, icq5 any case") << int(Kind::WithIcq5) << "sKINS" << "" << true << true;
-    QTest::newRow("Skins and qip.exe") << int(Kind::WithExe) << "Skins" << "qip.exe" << true << false;
-    QTest::newRow("SKINS and QIP.EXE") << int(Kind::WithExe) << "SKINS" << "QIP.EXE" << true << false;
-    QTest::newRow("Skins only") << int(Kind::Decoy) << "Skins" << "" << false << false;
+    QTest::newRow("Skins, ICQ5") << int(Kind::WithIcq5) << "Skins"
+                                 << "" << true << true;
+    QTest::newRow("skins, icq5 any case") << int(Kind::WithIcq5) << "sKINS"
+                                          << "" << true << true;
+    QTest::newRow("Skins and qip.exe") << int(Kind::WithExe) << "Skins"
+                                       << "qip.exe" << true << false;
+    QTest::newRow("SKINS and QIP.EXE") << int(Kind::WithExe) << "SKINS"
+                                       << "QIP.EXE" << true << false;
+    QTest::newRow("Skins only") << int(Kind::Decoy) << "Skins"
+                                << "" << false << false;
 }
 
 void QipSearchTest::whatCountsAsQip()
@@ -113,11 +121,11 @@ void QipSearchTest::windowsPartitions_data()
 {
     QTest::addColumn<QByteArray>("table");
     QTest::addColumn<QStringList>("mountPoints");
-    QTest::newRow("every Windows type")
-        << QByteArray("/dev/sda1 / ext4 rw 0 0\n/dev/sda2 /mnt/a ntfs rw 0 0\n/dev/sda3 /mnt/b ntfs3 rw 0 0\n"
-                      "/dev/sda4 /mnt/c fuseblk rw 0 0\n/dev/sdb1 /mnt/d vfat rw 0 0\n/dev/sdb2 /mnt/e exfat rw 0 0\n"
-                      "/dev/sdb3 /mnt/f msdos rw 0 0\nproc /proc proc rw 0 0\ntmpfs /tmp tmpfs rw 0 0\n")
-        << QStringList{"/mnt/a", "/mnt/b", "/mnt/c", "/mnt/d", "/mnt/e", "/mnt/f"};
+    QTest::newRow("every Windows type") << QByteArray(
+        "/dev/sda1 / ext4 rw 0 0\n/dev/sda2 /mnt/a ntfs rw 0 0\n/dev/sda3 /mnt/b ntfs3 rw 0 0\n"
+        "/dev/sda4 /mnt/c fuseblk rw 0 0\n/dev/sdb1 /mnt/d vfat rw 0 0\n/dev/sdb2 /mnt/e exfat rw 0 0\n"
+        "/dev/sdb3 /mnt/f msdos rw 0 0\nproc /proc proc rw 0 0\ntmpfs /tmp tmpfs rw 0 0\n")
+                                        << QStringList{"/mnt/a", "/mnt/b", "/mnt/c", "/mnt/d", "/mnt/e", "/mnt/f"};
     QTest::newRow("blanks escaped, mounted twice")
         << QByteArray("/dev/sdc1 /media/anna/Windows\\04010 fuseblk rw 0 0\n"
                       "/dev/sdc1 /media/anna/Windows\\04010 fuseblk rw 0 0\n")
@@ -176,7 +184,8 @@ void QipSearchTest::homeOfPrefixes()
     QVERIFY(QFile::link("../drive_c/deep/x", at(".local/share/wineprefixes/im/dosdevices/d:")));
     QVERIFY(makeQip(at(".local/share/wineprefixes/im/drive_c/deep/x/y/QIP Infium"), Kind::WithExe));
     QVERIFY(addUninstallEntry(at(".local/share/wineprefixes/im/system.reg"), "{1F}",
-                              {{"DisplayName", "QIP Infium"}, {"DisplayIcon", "\"D:\\Y\\qip infium\\qip.exe\",0"}}, true));
+                              {{"DisplayName", "QIP Infium"}, {"DisplayIcon", "\"D:\\Y\\qip infium\\qip.exe\",0"}},
+                              true));
     // PlayOnLinux: a decoy QIP folder, and a registry entry whose folder is gone.
     QVERIFY(makePrefix(at(".PlayOnLinux/wineprefix/QIP")));
     QVERIFY(makeQip(at(".PlayOnLinux/wineprefix/QIP/drive_c/Program Files/QIP"), Kind::Decoy));
@@ -199,14 +208,15 @@ void QipSearchTest::homeOfPrefixes()
     QVERIFY(makePrefix(at("Games/links")));
     QVERIFY(QFile::link(at("Outside"), at("Games/links/drive_c/users/anna/Desktop")));
     QVERIFY(QFile::link(at("Outside"), at("Games/links/drive_c/Outside")));
-    QVERIFY(addUninstallEntry(at("Games/links/system.reg"), "QIP",
-                              {{"DisplayName", "QIP"}, {"InstallLocation", "Z:" + at("Outside/QIP").replace('/', '\\')}}));
+    QVERIFY(
+        addUninstallEntry(at("Games/links/system.reg"), "QIP",
+                          {{"DisplayName", "QIP"}, {"InstallLocation", "Z:" + at("Outside/QIP").replace('/', '\\')}}));
     // CrossOver: in Program Files (x86), upper case, found by both the registry and the scan.
     QVERIFY(makePrefix(at(".cxoffice/qip")));
     QVERIFY(makeQip(at(".cxoffice/qip/drive_c/Program Files (x86)/QIP"), Kind::WithExe, "SKINS", "QIP.EXE"));
-    QVERIFY(addUninstallEntry(at(".cxoffice/qip/system.reg"), "QIP",
-                              {{"DisplayName", "QIP"}, {"UninstallString", "C:\\PROGRAM FILES (X86)\\qip\\unins000.exe"}},
-                              true));
+    QVERIFY(addUninstallEntry(
+        at(".cxoffice/qip/system.reg"), "QIP",
+        {{"DisplayName", "QIP"}, {"UninstallString", "C:\\PROGRAM FILES (X86)\\qip\\unins000.exe"}}, true));
     // Steam: a Proton prefix, its Steam folder also reached through a second name.
     const QString proton = at(".local/share/Steam/steamapps/compatdata/4000/pfx");
     QVERIFY(makePrefix(proton));

@@ -57,11 +57,12 @@ void QipSearchWineTest::foundInTheRealPrefix()
     const QString driveC = at(".wine/drive_c");
     // Named only by the registry: three levels down in Program Files (x86).
     QVERIFY(makeQip(driveC + "/Program Files (x86)/Chat/Old/QIP", Kind::WithIcq5));
-    QVERIFY(addUninstallEntry(at(".wine/system.reg"), "QIP",
-                              {{"DisplayName", "QIP 2005"}, {"InstallLocation", "C:\\Program Files (x86)\\Chat\\Old\\QIP"}},
-                              true));
+    QVERIFY(addUninstallEntry(
+        at(".wine/system.reg"), "QIP",
+        {{"DisplayName", "QIP 2005"}, {"InstallLocation", "C:\\Program Files (x86)\\Chat\\Old\\QIP"}}, true));
     // Found by the scan, in a user's AppData (wineboot names the user after $USER).
-    const QStringList users = QDir(driveC + "/users").entryList({QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    const QStringList users
+        = QDir(driveC + "/users").entryList({QStringLiteral("*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     QString user;
     for (const QString &name : users)
         if (name != QStringLiteral("Public"))
@@ -82,9 +83,10 @@ void QipSearchWineTest::foundInTheRealPrefix()
     for (const auto &installation : result.installations)
         found.append(engine::describeQipInstallation(installation) + (installation.fromRegistry ? " registry" : ""));
     const QString appData = QFileInfo(driveC + "/users/" + user + "/AppData/Roaming/QIP").canonicalFilePath();
-    QCOMPARE(found, (QStringList{QFileInfo(driveC + "/Program Files (x86)/Chat/Old/QIP").canonicalFilePath()
-                                     + " (Wine: ~/.wine) registry",
-                                 appData + " (Wine: ~/.wine)"}));
+    QCOMPARE(found,
+             (QStringList{QFileInfo(driveC + "/Program Files (x86)/Chat/Old/QIP").canonicalFilePath()
+                              + " (Wine: ~/.wine) registry",
+                          appData + " (Wine: ~/.wine)"}));
 }
 
 QTEST_GUILESS_MAIN(QipSearchWineTest)

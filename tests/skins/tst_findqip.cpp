@@ -105,8 +105,8 @@ QStringList FindQipTest::entries(QMenu *menu, QList<QAction *> *actions)
 void FindQipTest::menuListsFound_data()
 {
     QTest::addColumn<QString>("how");
-    for (const char *how : {"button mouse", "button menu key", "button Shift+F10", "field mouse", "field menu key",
-                            "field Shift+F10"})
+    for (const char *how :
+         {"button mouse", "button menu key", "button Shift+F10", "field mouse", "field menu key", "field Shift+F10"})
         QTest::newRow(how) << QString::fromLatin1(how);
 }
 
@@ -122,8 +122,8 @@ void FindQipTest::menuListsFound()
     QMenu *menu = openMenu(how);
     QVERIFY(menu);
     QCOMPARE(menu->objectName(), u"QipRootMenu"_qs);
-    QCOMPARE(entries(menu), (QStringList{wineQip() + " (Wine: ~/.wine)", bottlesQip() + " (Bottles: Chat)",
-                                         u"Искать QIP снова"_qs}));
+    QCOMPARE(entries(menu),
+             (QStringList{wineQip() + " (Wine: ~/.wine)", bottlesQip() + " (Bottles: Chat)", u"Искать QIP снова"_qs}));
     if (how.startsWith(u"field"))
         QVERIFY2(menu->actions().size() > 4, "the field's own edit actions come first");
     menu->close();
@@ -172,9 +172,13 @@ void FindQipTest::choosingDoesWhatTheButtonDoes()
         bool staging;
     };
     const auto outcome = [&] {
-        return Outcome{m_env->dialogs().texts(), m_env->sounds(), engine::usableSkinPackages(wineQip()),
-                       Form2->Edit1->text(), Form2->Label21->text(),
-                       TextTable().text(u"Option"_qs, u"Dir QIP"_qs), QFileInfo(wineQip() + Staging).isDir()};
+        return Outcome{m_env->dialogs().texts(),
+                       m_env->sounds(),
+                       engine::usableSkinPackages(wineQip()),
+                       Form2->Edit1->text(),
+                       Form2->Label21->text(),
+                       TextTable().text(u"Option"_qs, u"Dir QIP"_qs),
+                       QFileInfo(wineQip() + Staging).isDir()};
     };
 
     QList<QAction *> actions;

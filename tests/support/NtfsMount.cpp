@@ -83,7 +83,8 @@ QString NtfsMount::mount(const QString &folder, Through through)
                 + QString::fromLocal8Bit(m_ntfs3g->readAll()).trimmed();
     }
     if (device != image)
-        QProcess::execute(tool(QStringLiteral("losetup")), {QStringLiteral("--detach"), device}); // freed with the mount
+        QProcess::execute(tool(QStringLiteral("losetup")),
+                          {QStringLiteral("--detach"), device}); // freed with the mount
     return QString();
 }
 

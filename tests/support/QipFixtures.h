@@ -34,10 +34,10 @@ inline bool makeQip(const QString &folder, Kind kind, const QString &skins = QSt
 inline bool makePrefix(const QString &prefix, bool systemReg = true)
 {
     bool made = QDir().mkpath(prefix + QStringLiteral("/drive_c/users/anna"))
-             && QDir().mkpath(prefix + QStringLiteral("/dosdevices"))
-             && QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:"))
-             && QFile::link(QStringLiteral("/"), prefix + QStringLiteral("/dosdevices/z:"))
-             && touch(prefix + QStringLiteral("/user.reg"), "WINE REGISTRY Version 2\n");
+        && QDir().mkpath(prefix + QStringLiteral("/dosdevices"))
+        && QFile::link(QStringLiteral("../drive_c"), prefix + QStringLiteral("/dosdevices/c:"))
+        && QFile::link(QStringLiteral("/"), prefix + QStringLiteral("/dosdevices/z:"))
+        && touch(prefix + QStringLiteral("/user.reg"), "WINE REGISTRY Version 2\n");
     if (systemReg)
         made = made && touch(prefix + QStringLiteral("/system.reg"), "WINE REGISTRY Version 2\n");
     return made;
@@ -55,7 +55,7 @@ inline bool addUninstallEntry(const QString &regFile, const QString &key, const 
                               bool wow64 = false)
 {
     QByteArray entry = "\n[Software\\\\" + QByteArray(wow64 ? "Wow6432Node\\\\" : "")
-                     + "Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\" + regEscaped(key) + "] 1700000000\n";
+        + "Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\" + regEscaped(key) + "] 1700000000\n";
     entry += "#time=1da0000000000000\n";
     for (const auto &[name, value] : values)
         entry += "\"" + regEscaped(name) + "\"=\"" + regEscaped(value) + "\"\n";
