@@ -57,6 +57,7 @@ TForm2::TForm2(QWidget *parent)
     // The preview pages' handlers are bound when the pages are built.
     platform::bindNamedHandlers(this, platform::MissingControls::ComeLater);
     bindSkinActions();
+    bindQipRootMenus();
     // The settings page's buttons only sound a cue on entry (the preview pages' close buttons too).
     soundCueOnEntry({Button7, Button8, Button9, Button10, Button11, Button12, Button15});
 

@@ -7,8 +7,9 @@
 #include "ui_Unit2.h"
 
 #include <QWidget>
-
 #include <initializer_list>
+
+class QMenu;
 
 class QTimer;
 
@@ -118,11 +119,19 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override; // FormClose
+    void showEvent(QShowEvent *event) override; // skins/: starts the search for QIP
 
 private:
     // What the handlers' names do not bind, each folder binds itself.
     void bindSkinActions(); // skins/: the catalogue's menu, the window's keys and drops
     void showSkinListMenu(const QPoint &globalPos);
+    // skins/: the installations of QIP found, offered by the menus of «Задать» and the root field.
+    void bindQipRootMenus();
+    void showQipRootMenu(QMenu *menu, const QPoint &globalPos);
+    QString foundQipStartFolder() const; // the best found installation, or empty
+    void setChosenQipRoot(const QString &folder); // what «Задать» does with the folder chosen
+
+    class FoundQip *m_foundQip = nullptr;
     void soundCueOnEntry(std::initializer_list<QWidget *> buttons); // guidance/: buttons' cues
 };
 

@@ -93,6 +93,12 @@ public:
 RealDialogs realDialogs;
 DialogSeam *current = &realDialogs;
 
+QStringList &folderDialogPlaces()
+{
+    static QStringList folders;
+    return folders;
+}
+
 } // namespace
 
 std::unique_ptr<QFileDialog> makeFolderDialog(const QString &caption, const QString &nativeStartFolder)
@@ -101,7 +107,16 @@ std::unique_ptr<QFileDialog> makeFolderDialog(const QString &caption, const QStr
     auto dialog = std::make_unique<QFileDialog>(nullptr, caption, start);
     dialog->setFileMode(QFileDialog::Directory);
     dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    QList<QUrl> places = dialog->sidebarUrls();
+    for (const QString &folder : folderDialogPlaces())
+        places.append(QUrl::fromLocalFile(folder));
+    dialog->setSidebarUrls(places);
     return dialog;
+}
+
+void setFolderDialogPlaces(const QStringList &folders)
+{
+    folderDialogPlaces() = folders;
 }
 
 void setDialogSeam(DialogSeam *seam)

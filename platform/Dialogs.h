@@ -38,6 +38,10 @@ int askQuestion(const QString &text, const QStringList &buttons);
 // platform theme offers one (GNOME, KDE), otherwise Qt's widget dialog.
 std::unique_ptr<QFileDialog> makeFolderDialog(const QString &caption, const QString &nativeStartFolder);
 
+// Folders (native paths) the folder dialog offers in its side bar besides the usual places,
+// where the dialog is Qt's own (the desktop's own dialogs keep theirs).
+void setFolderDialogPlaces(const QStringList &folders);
+
 // What answers the boxes. The default one shows real dialogs; tests install their own.
 class DialogSeam
 {

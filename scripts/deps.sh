@@ -18,10 +18,12 @@ runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins libarchive13 libssl3 libca
 # hand-over itself, so they need neither.
 help_viewer=(xdg-utils xchm)
 # bsdtar is the yardstick of the unpacking benchmark; clang-format checks the sources' layout;
-# ntfs-3g (mkntfs too) mounts the scratch Windows partition of the skins suite; bash-completion
-# loads the command line's completion in the installed tree's test.
+# ntfs-3g (mkntfs too) mounts the scratch Windows partition of the skins suite and of the QIP
+# search's; wine (wineboot, wineserver) with wine64 (its loader, not pulled in without the
+# recommends) makes the real Wine prefix the QIP search is tried on; bash-completion loads the
+# command line's completion in the installed tree's test.
 testing=(xvfb xauth x11-utils pulseaudio pulseaudio-utils libarchive-tools xdotool file desktop-file-utils appstream
-         clang-format ntfs-3g bash-completion)
+         clang-format ntfs-3g wine wine64 bash-completion)
 packaging=(dpkg-dev file lintian)
 fuzzing=(clang libclang-rt-14-dev)
 screen_reader=(at-spi2-core python3-pyatspi dbus)

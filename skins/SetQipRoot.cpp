@@ -1,5 +1,5 @@
-// Setting the QIP root: the folder dialog, the stored root, the staging folder and the
-// catalogue rebuilt from the new root.
+// Setting the QIP root: the folder dialog (starting at a QIP found on the machine when the usual
+// folder is missing), the stored root, the staging folder and the catalogue rebuilt from it.
 
 #include "app/Unit2.h"
 
@@ -7,6 +7,7 @@
 #include "engine/OutcomeTexts.h"
 #include "engine/QipRoot.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
 #include "settings/DataPaths.h"
 #include "settings/SettingsKey.h"
 #include "settings/SoundCues.h"
@@ -27,16 +28,26 @@ void TForm2::Button1Click()
     SettingsKey key;
     playCue(key, DataPath::Click);
 
-    // A root was stored before: the user changes it rather than sets it for the first time.
+    // A root was stored before: the caption asks for a new one.
     const bool changing = key.exists(SettingsValue::Dir);
-
     QString folder;
+    QString start = DialogStartFolder;
+    if (!platform::isFolder(start) && !foundQipStartFolder().isEmpty())
+        start = foundQipStartFolder();
     const QString caption = changing ? QStringLiteral("Укажите новый путь к корневому каталогу QIP'а")
                                      : QStringLiteral("Укажите путь к корневому каталогу QIP'а");
     // Cancelling leaves the root, the stored skin and the list as they were: storing the shown
     // text again would turn the no-root notice into a root, or forget the chosen skin for nothing.
-    if (!platform::selectDirectory(caption, DialogStartFolder, folder))
+    if (!platform::selectDirectory(caption, start, folder))
         return;
+    setChosenQipRoot(folder);
+}
+
+void TForm2::setChosenQipRoot(const QString &folder)
+{
+    SettingsKey key;
+    // A root was stored before: the user changes it rather than sets it for the first time.
+    const bool changing = key.exists(SettingsValue::Dir);
     Edit1->setText(folder);
 
     engine::storeQipRoot(Edit1->text());

@@ -26,9 +26,9 @@ QString tool(const QString &name)
 
 } // namespace
 
-NtfsMount::NtfsMount(const QString &folder)
+NtfsMount::NtfsMount(const QString &folder, Through through)
 {
-    m_reason = mount(folder);
+    m_reason = mount(folder, through);
 }
 
 NtfsMount::~NtfsMount()
@@ -42,7 +42,7 @@ NtfsMount::~NtfsMount()
     m_ntfs3g->waitForFinished(2000);
 }
 
-QString NtfsMount::mount(const QString &folder)
+QString NtfsMount::mount(const QString &folder, Through through)
 {
     if (::geteuid() != 0)
         return QStringLiteral("mounting an ntfs-3g file system needs root");
@@ -64,11 +64,17 @@ QString NtfsMount::mount(const QString &folder)
     if (!format.waitForFinished(60000) || format.exitCode() != 0)
         return QStringLiteral("mkntfs failed: ") + QString::fromLocal8Bit(format.readAllStandardError());
 
+    QString device = image;
+    if (through == Through::LoopDevice) {
+        if (const QString reason = attachLoopDevice(image, device); !reason.isEmpty())
+            return reason;
+    }
+
     // In the foreground, as a child that gets SIGTERM (and unmounts) when this process ends.
     m_ntfs3g = std::make_unique<QProcess>();
     m_ntfs3g->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_ntfs3g->setProcessChannelMode(QProcess::MergedChannels);
-    m_ntfs3g->start(ntfs3g, {QStringLiteral("-o"), QStringLiteral("no_detach"), image, m_mountPoint});
+    m_ntfs3g->start(ntfs3g, {QStringLiteral("-o"), QStringLiteral("no_detach"), device, m_mountPoint});
     const QDeadlineTimer deadline(20000);
     while (!listedAsMounted()) {
         m_ntfs3g->waitForFinished(20);
@@ -76,6 +82,22 @@ QString NtfsMount::mount(const QString &folder)
             return QStringLiteral("ntfs-3g did not mount the image: ")
                 + QString::fromLocal8Bit(m_ntfs3g->readAll()).trimmed();
     }
+    if (device != image)
+        QProcess::execute(tool(QStringLiteral("losetup")),
+                          {QStringLiteral("--detach"), device}); // freed with the mount
+    return QString();
+}
+
+QString NtfsMount::attachLoopDevice(const QString &image, QString &device)
+{
+    const QString losetup = tool(QStringLiteral("losetup"));
+    if (losetup.isEmpty() || !QFileInfo::exists(QStringLiteral("/dev/loop-control")))
+        return QStringLiteral("no loop devices (losetup or /dev/loop-control missing)");
+    QProcess attach;
+    attach.start(losetup, {QStringLiteral("--find"), QStringLiteral("--show"), image});
+    if (!attach.waitForFinished(30000) || attach.exitCode() != 0)
+        return QStringLiteral("losetup failed: ") + QString::fromLocal8Bit(attach.readAllStandardError()).trimmed();
+    device = QString::fromLocal8Bit(attach.readAllStandardOutput()).trimmed();
     return QString();
 }
 

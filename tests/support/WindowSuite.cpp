@@ -2,17 +2,24 @@
 
 #include "app/Forms.h"
 #include "app/Unit2.h"
+#include "engine/QipSearch.h"
 
 #include <QTest>
 
 void WindowSuite::init()
 {
     m_env = std::make_unique<TestEnvironment>();
+    // The windows search for QIP in a home of the test's own, never in this machine's.
+    engine::QipSearchPlaces places;
+    places.home = m_env->root() + QStringLiteral("/home");
+    places.mountTable = m_env->root() + QStringLiteral("/mounts");
+    engine::setQipSearchPlacesForTesting(places);
 }
 
 void WindowSuite::cleanup()
 {
     destroyForms();
+    engine::setQipSearchPlacesForTesting(std::nullopt);
     m_env.reset();
 }
 
