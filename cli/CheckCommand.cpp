@@ -14,18 +14,9 @@
 
 namespace {
 
-QString verdictName(engine::PackageCheck::Verdict verdict)
-{
-    switch (verdict) {
-    case engine::PackageCheck::Ready:
-        return QStringLiteral("ready");
-    case engine::PackageCheck::WithRemarks:
-        return QStringLiteral("withRemarks");
-    case engine::PackageCheck::WillNotInstall:
-        return QStringLiteral("willNotInstall");
-    }
-    return QString();
-}
+// In the order of engine::PackageCheck::Verdict.
+const char *const VerdictNames[] = {"ready", "withRemarks", "willNotInstall"};
+static_assert(std::size(VerdictNames) == std::size_t(engine::PackageCheck::WillNotInstall) + 1);
 
 // The names below the package's folder, which its report may quote.
 QStringList namesInPackage(const QString &folder)
@@ -78,7 +69,7 @@ ExitCode checkCommand(const Invocation &call, Output &out)
     const QString folder = platform::nativePath(engine::SkinPath::packageFile(root, skin, QString()));
     out.say(check.text, namesInPackage(folder) << skin << folder);
     out.set(QStringLiteral("skin"), skin);
-    out.set(QStringLiteral("verdict"), verdictName(check.verdict));
+    out.set(QStringLiteral("verdict"), jsonName(check.verdict, VerdictNames));
     out.set(QStringLiteral("report"), check.text);
     return exitCodeOf(check.outcome());
 }

@@ -12,26 +12,10 @@
 
 namespace {
 
-QString stepName(engine::InstallStep step)
-{
-    switch (step) {
-    case engine::InstallStep::UndoRecord:
-        return QStringLiteral("undoRecord");
-    case engine::InstallStep::CurrentSkin:
-        return QStringLiteral("currentSkin");
-    case engine::InstallStep::Folders:
-        return QStringLiteral("folders");
-    case engine::InstallStep::BaseImages:
-        return QStringLiteral("baseImages");
-    case engine::InstallStep::AnimatedSmilies:
-        return QStringLiteral("animatedSmilies");
-    case engine::InstallStep::StaticSmilies:
-        return QStringLiteral("staticSmilies");
-    case engine::InstallStep::PackageFiles:
-        return QStringLiteral("packageFiles");
-    }
-    return QString();
-}
+// In the order of engine::InstallStep.
+const char *const StepNames[]
+    = {"undoRecord", "currentSkin", "folders", "baseImages", "animatedSmilies", "staticSmilies", "packageFiles"};
+static_assert(std::size(StepNames) == std::size_t(engine::InstallStep::PackageFiles) + 1);
 
 void refuseUninstallable(const QString &root, const QString &skin)
 {
@@ -70,7 +54,7 @@ ExitCode installCommand(const Invocation &call, Output &out)
         const QString message = engine::installStepMessage(report.step, done, skin);
         if (!message.isEmpty())
             out.say(message, {skin});
-        QJsonObject step{{QStringLiteral("step"), stepName(report.step)}, {QStringLiteral("done"), done}};
+        QJsonObject step{{QStringLiteral("step"), jsonName(report.step, StepNames)}, {QStringLiteral("done"), done}};
         if (!done) {
             step.insert(QStringLiteral("error"), report.error);
             step.insert(QStringLiteral("reason"), platform::systemReason(report.error));

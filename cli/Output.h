@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstddef>
+
 // What a command tells: for a person, Russian lines on standard output as the work goes on and
 // the reason of a failure on standard error; with --json, one JSON document on standard output
 // at the end, with English field names, "command", "exitCode" and, on a failure, "error".
@@ -35,3 +37,10 @@ private:
     QString m_command;
     QJsonObject m_document;
 };
+
+// The name --json gives a value of an enumeration; `names` lists them in the enumeration's order.
+template <typename Enum, std::size_t Count> QString jsonName(Enum value, const char *const (&names)[Count])
+{
+    const auto index = std::size_t(value);
+    return index < Count ? QString::fromLatin1(names[index]) : QString();
+}

@@ -7,24 +7,10 @@
 
 namespace {
 
-QString kindName(engine::UndoKind kind)
-{
-    switch (kind) {
-    case engine::UndoKind::Undone:
-        return QStringLiteral("undone");
-    case engine::UndoKind::Incomplete:
-        return QStringLiteral("incomplete");
-    case engine::UndoKind::NothingToUndo:
-        return QStringLiteral("nothingToUndo");
-    case engine::UndoKind::RecordDamaged:
-        return QStringLiteral("recordDamaged");
-    case engine::UndoKind::ChangedSince:
-        return QStringLiteral("changedSince");
-    case engine::UndoKind::AddedSince:
-        return QStringLiteral("addedSince");
-    }
-    return QString();
-}
+// In the order of engine::UndoKind.
+const char *const KindNames[]
+    = {"undone", "incomplete", "nothingToUndo", "recordDamaged", "changedSince", "addedSince"};
+static_assert(std::size(KindNames) == std::size_t(engine::UndoKind::AddedSince) + 1);
 
 // The names the message may quote from the newest record: the skin and the paths it wrote.
 QStringList namesInNewestRecord()
@@ -49,7 +35,7 @@ ExitCode undoCommand(const Invocation &call, Output &out)
     clearUnfinishedWorkOf(rootOfRun(call));
     const QStringList names = namesInNewestRecord();
     const engine::UndoResult result = engine::undoNewestInstallation();
-    out.set(QStringLiteral("result"), kindName(result.kind));
+    out.set(QStringLiteral("result"), jsonName(result.kind, KindNames));
     out.set(QStringLiteral("message"), result.message);
     const ExitCode code = exitCodeOf(result.outcome());
     if (code == ExitCode::Done || code == ExitCode::DoneWithRemarks) {

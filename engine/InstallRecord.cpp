@@ -22,6 +22,9 @@ QString decoded(const QByteArray &field)
     return QFile::decodeName(QByteArray::fromPercentEncoding(field));
 }
 
+// The written checksum of a file still being copied.
+const QByteArray Pending = "-";
+
 bool isHash(const QByteArray &hex)
 {
     if (hex.size() != 64)
@@ -84,11 +87,11 @@ bool parseLine(const QByteArray &line, Record *record)
         return record->time.isValid();
     } else if (kind == "folder" && fields.size() == 3 && (fields[1] == "0" || fields[1] == "1")) {
         record->folders.append({decoded(fields[2]), fields[1] == "1"});
-    } else if ((kind == "file" || kind == "cfg") && fields.size() >= 4 && isHash(fields[2])) {
+    } else if ((kind == "file" || kind == "cfg") && fields.size() >= 4 && (isHash(fields[2]) || fields[2] == Pending)) {
         FileEntry entry;
         entry.path = decoded(fields[1]);
         entry.isConfig = kind == "cfg";
-        entry.written = QByteArray::fromHex(fields[2]);
+        entry.written = fields[2] == Pending ? QByteArray() : QByteArray::fromHex(fields[2]);
         if (entry.path.isEmpty() || !parseState(fields.mid(3), &entry))
             return false;
         record->files.append(entry);
@@ -172,8 +175,8 @@ QByteArray manifestText(const Record &record)
     for (const FolderEntry &folder : record.folders)
         text += "folder " + QByteArray(folder.existed ? "1 " : "0 ") + encoded(folder.path) + '\n';
     for (const FileEntry &entry : record.files)
-        text += (entry.isConfig ? "cfg " : "file ") + encoded(entry.path) + ' ' + entry.written.toHex() + ' '
-            + stateText(entry) + '\n';
+        text += (entry.isConfig ? "cfg " : "file ") + encoded(entry.path) + ' '
+            + (entry.written.isEmpty() ? Pending : entry.written.toHex()) + ' ' + stateText(entry) + '\n';
     // The last line vouches for all before it: a manifest cut short or altered is noticed.
     return text + "end " + platform::Sha256::hash(text).toHex() + '\n';
 }

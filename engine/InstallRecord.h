@@ -37,7 +37,9 @@ struct FileEntry
     bool isConfig = false; // QIP's current.cfg rather than a file of the skin
     FileState before;
     QString saved; // the saved copy's name in the record, for a replaced file
-    QByteArray written; // checksum of what the installation writes there
+    // Checksum of what the installation writes there. Empty while the installation runs: it is
+    // made as the files are copied and added when they are (see InstallRecordStore.h).
+    QByteArray written;
 };
 
 struct FolderEntry

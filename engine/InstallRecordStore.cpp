@@ -67,11 +67,10 @@ bool recordBefore(const PlannedWrite &write, const QString &savedFolder, int ind
     return !hash.isEmpty();
 }
 
+// The checksum of bytes the installation writes itself; a copied file's comes as it is copied.
 QByteArray writtenHash(const PlannedWrite &write)
 {
-    if (write.source.isEmpty())
-        return platform::Sha256::hash(write.content);
-    return hashOfFile(write.source);
+    return write.source.isEmpty() ? platform::Sha256::hash(write.content) : QByteArray();
 }
 
 // Fills the record in `folder`: 0, or the system's error number (EIO where a file could not be
@@ -91,7 +90,7 @@ int fillRecord(const InstallPlan &plan, const QString &folder, Record *record)
         entry.path = write.target;
         entry.isConfig = write.isConfig;
         entry.written = writtenHash(write);
-        if (entry.written.isEmpty() || !recordBefore(write, saved, int(record->files.size()), &entry))
+        if (!recordBefore(write, saved, int(record->files.size()), &entry))
             return EIO;
         record->files.append(entry);
     }
@@ -117,6 +116,12 @@ QString freeName(const QString &folder, const QString &name)
     for (int number = 2; QFileInfo::exists(candidate) || QFileInfo(candidate).isSymLink(); ++number)
         candidate = folder + QLatin1Char('/') + name + QLatin1Char('-') + QString::number(number);
     return candidate;
+}
+
+int rewriteManifest(const QString &folder, const Record &record)
+{
+    const QString manifest = folder + QStringLiteral("/manifest");
+    return platform::replaceFileContents(manifest, manifestText(record)) ? 0 : EIO;
 }
 
 bool folderAppeared(const FolderEntry &folder)
@@ -188,6 +193,37 @@ int write(const InstallPlan &plan, QString *folder)
         return 0;
     }
     return error != 0 ? error : EEXIST;
+}
+
+int addWrittenChecksums(const QString &folder, const QList<QByteArray> &written)
+{
+    Record record;
+    QString reason;
+    if (!readManifest(folder, &record, &reason))
+        return EIO;
+    bool added = false;
+    for (qsizetype i = 0; i < record.files.size() && i < written.size(); ++i) {
+        if (record.files.at(i).written.isEmpty() && !written.at(i).isEmpty()) {
+            record.files[i].written = written.at(i);
+            added = true;
+        }
+    }
+    return added ? rewriteManifest(folder, record) : 0;
+}
+
+int completeFromDisk(const QString &folder, Record record)
+{
+    bool added = false;
+    for (FileEntry &entry : record.files) {
+        FileState now;
+        QString reason;
+        if (!entry.written.isEmpty() || !readState(entry.path, &now, &reason) || now.sameAs(entry.before)
+            || now.kind != FileState::File)
+            continue;
+        entry.written = now.hash;
+        added = true;
+    }
+    return added ? rewriteManifest(folder, record) : 0;
 }
 
 bool readManifest(const QString &folder, Record *record, QString *reason)

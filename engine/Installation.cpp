@@ -4,6 +4,7 @@
 #include "engine/InstallRecordStore.h"
 #include "engine/SkinNames.h"
 #include "engine/SkinPaths.h"
+#include "engine/WrittenChecksums.h"
 #include "platform/FileSystem.h"
 #include "platform/TextList.h"
 
@@ -13,20 +14,34 @@ namespace engine {
 
 namespace {
 
-// The undo record of one installation: written whole before the first change (when it cannot
-// be, the installation goes on without a way back, as it always did), and forgotten at the end,
-// however the installation ends, when nothing it covers has changed: current.cfg that could not
-// be written, copies that all failed, the same skin installed again. Undo then goes to the
-// installation before, not to one that never happened.
+QStringList sourcesOf(const InstallPlan &plan)
+{
+    QStringList sources;
+    sources.reserve(plan.writes.size());
+    for (const PlannedWrite &write : plan.writes)
+        sources << write.source;
+    return sources;
+}
+
+// The undo record of one installation: what stood before is written whole before the first
+// change (when it cannot be, the installation goes on without a way back, as it always did);
+// the checksums of the copied files are made meanwhile and added at the end. It is forgotten at
+// the end, however the installation ends, when nothing it covers has changed: current.cfg that
+// could not be written, copies that all failed, the same skin installed again. Undo then goes to
+// the installation before, not to one that never happened.
 class UndoRecord
 {
 public:
-    explicit UndoRecord(const InstallPlan &plan) { m_error = InstallRecord::write(plan, &m_folder); }
+    explicit UndoRecord(const InstallPlan &plan)
+        : m_checksums(sourcesOf(plan))
+    {
+        m_error = InstallRecord::write(plan, &m_folder);
+    }
 
     ~UndoRecord()
     {
-        if (m_error == 0)
-            InstallRecord::discardIfUnchanged(m_folder);
+        if (m_error == 0 && !InstallRecord::discardIfUnchanged(m_folder))
+            InstallRecord::addWrittenChecksums(m_folder, m_checksums.take());
     }
 
     UndoRecord(const UndoRecord &) = delete;
@@ -36,6 +51,7 @@ public:
     int error() const { return m_error; }
 
 private:
+    WrittenChecksums m_checksums;
     QString m_folder;
     int m_error = 0;
 };

@@ -20,8 +20,10 @@ void clearUnfinishedWork(const QString &qipRoot)
         InstallRecord::Record newest;
         QString reason;
         // The manifest alone names the folders; the saved copies are checked only by an undo.
-        if (!records.isEmpty() && InstallRecord::readManifest(records.last(), &newest, &reason))
+        if (!records.isEmpty() && InstallRecord::readManifest(records.last(), &newest, &reason)) {
             removeUnfinishedWrites(newest);
+            InstallRecord::completeFromDisk(records.last(), newest);
+        }
     });
     platform::markRunning();
 }

@@ -1,15 +1,21 @@
 // The undo record and the undo, without a window: a record reads back as it was written, an
-// installation undone leaves QIP's skin folder byte for byte as it was, and every way an undo
-// ends is a kind with its outcome.
+// installation undone leaves QIP's skin folder byte for byte as it was (after a crash too), and
+// every way an undo ends is a kind with its outcome.
 
 #include "engine/InstallRecordStore.h"
 #include "engine/Installation.h"
 #include "engine/Undo.h"
+#include "engine/UnfinishedWork.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/FileEnvironment.h"
 
 #include <QTest>
 #include <memory>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(engine::UndoKind)
 Q_DECLARE_METATYPE(engine::Outcome)
@@ -17,6 +23,50 @@ Q_DECLARE_METATYPE(engine::Outcome)
 namespace {
 
 const QString Skin = QStringLiteral("Aurora.VX");
+
+// What the installation of `plan` leaves when it stops after its first `count` writes: its
+// record, its folders and those files, each put in place whole.
+QString installCutShort(const engine::InstallPlan &plan, qsizetype count)
+{
+    QString record;
+    if (engine::InstallRecord::write(plan, &record) != 0)
+        return QString();
+    for (const QString &folder : plan.folders)
+        QDir().mkpath(folder);
+    for (qsizetype i = 0; i < count && i < plan.writes.size(); ++i) {
+        const engine::PlannedWrite &write = plan.writes.at(i);
+        writeFile(write.target, write.source.isEmpty() ? write.content : contentsOf(write.source));
+    }
+    return record;
+}
+
+// Makes `path` a file no one may remove or replace, root included (its folder read-only for a
+// user, the file immutable for root); false where the file system cannot.
+bool makeUnremovable(const QString &path)
+{
+    if (::geteuid() != 0)
+        return QFile::setPermissions(QFileInfo(path).absolutePath(), QFile::ReadOwner | QFile::ExeOwner);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    const bool made = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0
+        && (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    if (fd >= 0)
+        ::close(fd);
+    return made;
+}
+
+void makeRemovable(const QString &path)
+{
+    QFile::setPermissions(QFileInfo(path).absolutePath(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_IMMUTABLE_FL)) {
+        flags &= ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
 
 } // namespace
 
@@ -33,6 +83,10 @@ private slots:
     void undoPutsBackByteForByte();
     void undoEnds_data();
     void undoEnds();
+    void copiedFilesChecksummedInRecord();
+    void cutShortThenRestarted_data();
+    void cutShortThenRestarted();
+    void fileThatCannotGoBackLeavesUndoIncomplete();
 
 private:
     QString skins() const { return m_root + QStringLiteral("/Skins"); }
@@ -161,6 +215,70 @@ void UndoRecordTest::undoEnds()
     QVERIFY(!result.message.isEmpty());
     if (outcome == engine::Outcome::Refused)
         QCOMPARE(snapshot(m_root), before);
+}
+
+void UndoRecordTest::copiedFilesChecksummedInRecord()
+{
+    writeFile(skins() + QStringLiteral("/Aurora.VX/clbg.bmp"), "an older picture");
+    install(true);
+
+    engine::InstallRecord::Record record;
+    QString reason;
+    QVERIFY2(engine::InstallRecord::read(engine::InstallRecord::recordFolders().value(0), &record, &reason),
+             qPrintable(reason));
+    QVERIFY(record.files.size() > 10);
+    for (const engine::InstallRecord::FileEntry &entry : record.files)
+        QVERIFY2(entry.written == engine::InstallRecord::hashOfFile(entry.path), qPrintable(entry.path));
+}
+
+void UndoRecordTest::cutShortThenRestarted_data()
+{
+    QTest::addColumn<int>("copied"); // files in place when the installation stopped; -1: all
+    QTest::addColumn<bool>("restarted"); // the program started again before the undo
+    QTest::addColumn<engine::UndoKind>("kind");
+    QTest::newRow("before the first copy") << 0 << true << engine::UndoKind::Undone;
+    QTest::newRow("midway") << 7 << true << engine::UndoKind::Undone;
+    QTest::newRow("after the last copy") << -1 << true << engine::UndoKind::Undone;
+    // Without the start's completion the record vouches for no file copied: nothing is touched.
+    QTest::newRow("midway, not restarted") << 7 << false << engine::UndoKind::ChangedSince;
+}
+
+void UndoRecordTest::cutShortThenRestarted()
+{
+    QFETCH(int, copied);
+    QFETCH(bool, restarted);
+    QFETCH(engine::UndoKind, kind);
+    writeFile(skins() + QStringLiteral("/Aurora.VX/clbg.bmp"), "an older picture");
+    writeFile(skins() + QStringLiteral("/current.cfg"), "ICQ5\r\n1\r\n");
+    const QMap<QString, QByteArray> before = snapshot(m_root);
+    const engine::InstallPlan plan = engine::planInstallation(m_root, Skin, engine::currentSkinRecordFor(Skin));
+    QVERIFY(!installCutShort(plan, copied < 0 ? plan.writes.size() : copied).isEmpty());
+    const QMap<QString, QByteArray> cutShort = snapshot(m_root);
+
+    if (restarted)
+        engine::clearUnfinishedWork(m_root);
+    const engine::UndoResult result = engine::undoNewestInstallation();
+
+    QCOMPARE(result.kind, kind);
+    QCOMPARE(snapshot(m_root), kind == engine::UndoKind::Undone ? before : cutShort);
+}
+
+void UndoRecordTest::fileThatCannotGoBackLeavesUndoIncomplete()
+{
+    install(false);
+    const QString stuck = skins() + QStringLiteral("/Aurora.VX/Smilies/Static/")
+        + namesIn(skins() + QStringLiteral("/Aurora.VX/Smilies/Static"), QDir::Files).value(0);
+    if (!makeUnremovable(stuck))
+        QSKIP("this file system cannot keep a file from being removed");
+
+    const engine::UndoResult result = engine::undoNewestInstallation();
+    makeRemovable(stuck);
+
+    QCOMPARE(result.kind, engine::UndoKind::Incomplete);
+    QCOMPARE(result.outcome(), engine::Outcome::DoneWithRemarks);
+    QVERIFY2(result.message.contains(stuck), qPrintable(result.message));
+    QCOMPARE(engine::InstallRecord::recordFolders().size(), 1); // kept for another try
+    QCOMPARE(engine::undoNewestInstallation().kind, engine::UndoKind::Undone);
 }
 
 QTEST_GUILESS_MAIN(UndoRecordTest)
