@@ -27,12 +27,21 @@ enum class Wanted { Folder, File, Any };
 class Listings
 {
 public:
-    QList<FolderEntry> of(const QString &folder)
+    explicit Listings(const QString &tree = {})
+        : m_linkCounts(tree)
+    {
+    }
+
+    // With `counted`, each folder's holdsNoFolder is told, where the file system allows.
+    QList<FolderEntry> of(const QString &folder, bool counted = false)
     {
         const auto known = m_listings.constFind(folder);
-        if (known != m_listings.cend())
-            return *known;
-        return *m_listings.insert(folder, platform::listFolder(folder));
+        if (known != m_listings.cend() && (known->counted || !counted))
+            return known->entries;
+        Listing &listing = m_listings[folder];
+        listing.entries = platform::listFolder(folder, counted ? &m_linkCounts : nullptr);
+        listing.counted = counted;
+        return listing.entries;
     }
 
     // The path of the entry of `folder` named `name` in any letter case; empty when there is
@@ -47,7 +56,13 @@ public:
     }
 
 private:
-    QHash<QString, QList<FolderEntry>> m_listings;
+    struct Listing
+    {
+        QList<FolderEntry> entries;
+        bool counted = false;
+    };
+    platform::FolderLinkCounts m_linkCounts;
+    QHash<QString, Listing> m_listings;
 };
 
 std::optional<QipInstallation> examineIn(Listings &listings, const QString &folder)
@@ -91,15 +106,18 @@ public:
     Collector(const QipPlaces::Place &place)
         : m_place(place)
         , m_tree(QFileInfo(place.folder).canonicalFilePath())
+        , m_listings(place.folder)
     {
     }
 
     // `folder` lies in the tree already when the scan found it; the registry's may lead anywhere.
-    void add(const QString &folder, bool fromRegistry)
+    // `aboveLastLevel`: its folders are the last level searched, unless it is QIP.
+    void add(const QString &folder, bool fromRegistry, bool aboveLastLevel = false)
     {
         if (m_examined.contains(folder))
             return;
         m_examined.insert(folder);
+        m_listings.of(folder, aboveLastLevel);
         std::optional<QipInstallation> found = examineIn(m_listings, folder);
         if (!found)
             return;
@@ -122,12 +140,14 @@ public:
             scanBelow(base, 2);
     }
 
-    // The folders of `folder` whose real place is inside the tree: a link is followed only there.
-    QStringList subfolders(const QString &folder)
+    // The folders of `folder` whose real place is inside the tree (a link is followed only
+    // there). With `lastLevel` (they are only looked into for Skins), those that hold no folder
+    // are left out where the file system tells it without reading them.
+    QStringList subfolders(const QString &folder, bool lastLevel = false)
     {
         QStringList found;
-        for (const FolderEntry &entry : m_listings.of(folder)) {
-            if (!entry.isFolder)
+        for (const FolderEntry &entry : m_listings.of(folder, lastLevel)) {
+            if (!entry.isFolder || entry.holdsNoFolder)
                 continue;
             const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry.name);
             if (!entry.isLink || isInside(QFileInfo(path).canonicalFilePath(), m_tree))
@@ -143,9 +163,9 @@ public:
 private:
     void scanBelow(const QString &base, int levels)
     {
-        for (const QString &folder : subfolders(base)) {
+        for (const QString &folder : subfolders(base, levels == 1)) {
             const qsizetype before = m_found.size();
-            add(folder, false);
+            add(folder, false, levels == 2);
             if (m_found.size() == before && levels > 1)
                 scanBelow(folder, levels - 1);
         }
@@ -159,16 +179,22 @@ private:
     QList<QipInstallation> m_found;
 };
 
-QByteArray readAll(const QString &path)
+// The QIP folders a registry file names. The file is mapped, not copied: a prefix's system.reg
+// is some megabytes, of which only the uninstall entries are decoded.
+QStringList qipFoldersOf(const QString &registryFile)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile file(registryFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (const uchar *data = file.size() > 0 ? file.map(0, file.size()) : nullptr)
+        return WineRegistry::qipFolders(QByteArray::fromRawData(reinterpret_cast<const char *>(data), file.size()));
+    return WineRegistry::qipFolders(file.readAll()); // a pipe, or a file that cannot be mapped
 }
 
 void searchPrefix(Collector &collector, const QString &prefix)
 {
     for (const QString &reg : {QStringLiteral("/system.reg"), QStringLiteral("/user.reg")}) {
-        for (const QString &windowsPath : WineRegistry::qipFolders(readAll(prefix + reg))) {
+        for (const QString &windowsPath : qipFoldersOf(prefix + reg)) {
             const QString folder = mapIn(collector.listings(), prefix, windowsPath);
             if (!folder.isEmpty())
                 collector.add(folder, true);

@@ -69,6 +69,12 @@ void QipSearchTest::registryFolders_data()
             + "[Software\\\\QIP] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\Q\"\n" + key
             + "QIP\\\\Sub] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\S\"\n"
         << QStringList{};
+    QTest::newRow("brackets in values, key first in the file, no last line end")
+        << "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\A] 1\n\"DisplayName\"=\"[QIP]\"\n"
+           "\"Comment\"=\"x\\n[Software\\\\Other] 1\"\n\"InstallLocation\"=\"C:\\\\A\"\n"
+           "[Software\\\\Other] 1\n\"DisplayName\"=\"[QIP]\"\n"
+            + key + "B] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\B\""
+        << QStringList{"C:\\A", "C:\\B"};
     QTest::newRow("named twice, once") << head + key
             + "A] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\Q\"\n" + key
             + "B] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"c:\\\\q\"\n"
