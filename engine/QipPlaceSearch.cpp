@@ -52,7 +52,9 @@ public:
         const FolderEntry *entry = platform::entryNamed(entries, name);
         if (!entry || (wanted == Wanted::Folder && !entry->isFolder) || (wanted == Wanted::File && entry->isFolder))
             return {};
-        return folder + QLatin1Char('/') + QFile::decodeName(entry->name);
+        const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry->name);
+        // A link that is no folder may lead nowhere.
+        return wanted == Wanted::File && entry->isLink && !QFileInfo(path).isFile() ? QString() : path;
     }
 
 private:
