@@ -13,6 +13,8 @@
 
 #include <QJsonArray>
 
+#include <sys/stat.h>
+
 using qipFixtures::ExpectedQip;
 
 namespace {
@@ -42,6 +44,7 @@ private slots:
     void init();
     void eachListedOnceWithHowFound();
     void numberedAsTheMenusList();
+    void placeThatDoesNotAnswerNamed();
     void noneFoundRefused_data();
     void noneFoundRefused();
     void rootFoundSetsAsRootDirDoes_data();
@@ -151,6 +154,24 @@ void FindQipTest::numberedAsTheMenusList()
     QCOMPARE(sources,
              (QStringList{u"bottles"_qs, u"crossover"_qs, u"lutris"_qs, u"proton"_qs, u"wine"_qs, u"wine"_qs,
                           u"winetricks"_qs}));
+}
+
+// A prefix whose registry file no one writes to (a pipe) holds the search up to its budget; the
+// others are still listed.
+void FindQipTest::placeThatDoesNotAnswerNamed()
+{
+    const QString hung = home() + u"/.wine-hung"_qs;
+    QVERIFY(qipFixtures::makePrefix(hung));
+    QVERIFY(QFile::remove(hung + u"/user.reg"_qs));
+    QCOMPARE(mkfifo(QFile::encodeName(hung + u"/user.reg"_qs).constData(), 0600), 0);
+
+    const CommandResult text = m_lumeno->run({u"find-qip"_qs});
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(text.err, u"Не ответило вовремя, пропущено: "_qs + hung + u'\n');
+    QVERIFY(text.out.startsWith(u"1. "_qs));
+    const CommandResult json = m_lumeno->run({u"find-qip"_qs, u"--json"_qs});
+    QCOMPARE(json.json().value(u"unanswered"_qs).toArray(), QJsonArray{hung});
+    QCOMPARE(foundUnderHome(json.json()).size(), m_expected.size());
 }
 
 void FindQipTest::noneFoundRefused_data()
