@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <linux/magic.h>
+#include <sys/vfs.h>
+
 using platform::FolderEntry;
 
 class FolderListingTest : public QObject
@@ -17,6 +20,7 @@ class FolderListingTest : public QObject
 private slots:
     void kindsOfEntries();
     void unreadableFolderGivesNothing();
+    void foldersHoldingNoFolder();
     void entryNamed_data();
     void entryNamed();
 };
@@ -50,6 +54,35 @@ void FolderListingTest::unreadableFolderGivesNothing()
     QFile file(dir.path() + "/file");
     QVERIFY(file.open(QIODevice::WriteOnly));
     QVERIFY(platform::listFolder(dir.path() + "/file").isEmpty());
+}
+
+// Told by the link count where the file system keeps it so (the test's folder lies on ext4 or
+// tmpfs on the machines the suite runs on); never for a folder holding one, nor when not asked.
+void FolderListingTest::foldersHoldingNoFolder()
+{
+    QTemporaryDir dir;
+    struct statfs system;
+    QCOMPARE(::statfs(QFile::encodeName(dir.path()).constData(), &system), 0);
+    if (system.f_type != EXT4_SUPER_MAGIC && system.f_type != TMPFS_MAGIC && system.f_type != XFS_SUPER_MAGIC)
+        QSKIP("the test's folder lies on a file system whose link counts tell nothing of subfolders");
+    const QString at = dir.path();
+    QVERIFY(QDir().mkpath(at + "/tree/leaf"));
+    QVERIFY(QDir().mkpath(at + "/tree/branch/Skins"));
+    QFile file(at + "/tree/leaf/qip.exe");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(QFile::link(at + "/tree/leaf", at + "/tree/to leaf"));
+
+    const platform::FolderLinkCounts counts(at + "/tree");
+    QStringList holdingNone, notAsked;
+    for (const FolderEntry &entry : platform::listFolder(at + "/tree", &counts))
+        if (entry.holdsNoFolder)
+            holdingNone.append(QFile::decodeName(entry.name));
+    for (const FolderEntry &entry : platform::listFolder(at + "/tree"))
+        if (entry.holdsNoFolder)
+            notAsked.append(QFile::decodeName(entry.name));
+    holdingNone.sort();
+    QCOMPARE(holdingNone, (QStringList{"leaf", "to leaf"}));
+    QCOMPARE(notAsked, QStringList());
 }
 
 void FolderListingTest::entryNamed_data()
