@@ -1,6 +1,7 @@
 #include "cli/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace {
 
@@ -16,7 +17,7 @@ struct CommandShape
 const QList<CommandShape> &commandShapes()
 {
     static const QList<CommandShape> shapes{
-        {"root", 0, 1, "", {}},
+        {"root", 0, 1, "", {QStringLiteral("found")}},
         {"list", 0, 0, "", {}},
         {"install", 1, 1, "Команде «install» нужно имя скина из папки для установки.", {QStringLiteral("activate")}},
         {"add",
@@ -26,6 +27,7 @@ const QList<CommandShape> &commandShapes()
          {QStringLiteral("replace"), QStringLiteral("keep-both")}},
         {"check", 1, 1, "Команде «check» нужно имя скина из папки для установки.", {}},
         {"undo", 0, 0, "", {}},
+        {"find-qip", 0, 0, "", {}},
     };
     return shapes;
 }
@@ -51,7 +53,8 @@ QString quoted(const QString &text)
 
 void checkOptionsOf(const CommandShape &shape, const QCommandLineParser &parser)
 {
-    for (const QString &option : {QStringLiteral("activate"), QStringLiteral("replace"), QStringLiteral("keep-both")})
+    for (const QString &option :
+         {QStringLiteral("activate"), QStringLiteral("replace"), QStringLiteral("keep-both"), QStringLiteral("found")})
         if (parser.isSet(option) && !shape.ownOptions.contains(option))
             wrongUse(QStringLiteral("Параметр %1 не относится к команде %2.")
                          .arg(quoted(QStringLiteral("--") + option), quoted(QString::fromLatin1(shape.name))));
@@ -70,8 +73,29 @@ void checkArgumentsOf(const CommandShape &shape, const QStringList &arguments)
             wrongUse(QStringLiteral("Пустой аргумент команды %1.").arg(quoted(QString::fromLatin1(shape.name))));
 }
 
+[[noreturn]] void badFoundNumber(const QString &value)
+{
+    const QString text = QStringLiteral("После «--found» нужен номер установки QIP из списка «lumeno find-qip»: 1, 2 "
+                                        "и так далее");
+    if (value.isEmpty())
+        wrongUse(text + QLatin1Char('.'));
+    wrongUse(text + QStringLiteral(", а не %1.").arg(quoted(value)), {value});
+}
+
+// root --found N: N counts from 1, and stands instead of a folder. However big, it is a number.
+QString foundNumber(const QString &value, const QStringList &arguments)
+{
+    static const QRegularExpression positive(QStringLiteral("^0*([1-9][0-9]*)$"));
+    const QRegularExpressionMatch match = positive.match(value);
+    if (!match.hasMatch())
+        badFoundNumber(value);
+    if (!arguments.isEmpty())
+        wrongUse(QStringLiteral("Укажите что-то одно: ПАПКУ или --found НОМЕР."));
+    return match.captured(1);
+}
+
 // Why the parser stopped: an option it does not know, else one without its value.
-[[noreturn]] void parserFailed(const QCommandLineParser &parser)
+[[noreturn]] void parserFailed(const QCommandLineParser &parser, const QStringList &arguments)
 {
     const QStringList unknown = parser.unknownOptionNames();
     if (!unknown.isEmpty()) {
@@ -79,6 +103,9 @@ void checkArgumentsOf(const CommandShape &shape, const QStringList &arguments)
             = (unknown.first().size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + unknown.first();
         wrongUse(QStringLiteral("Неизвестный параметр %1.").arg(quoted(option)), {option});
     }
+    // Only an option at the end lacks its value.
+    if (arguments.last() == QStringLiteral("--found") || arguments.last() == QStringLiteral("-found"))
+        badFoundNumber(QString());
     wrongUse(QStringLiteral("После «--root» нужно указать корневой каталог QIP'а."));
 }
 
@@ -105,12 +132,13 @@ Invocation parseCommandLine(const QStringList &arguments)
         {QStringLiteral("activate"), QString()},
         {QStringLiteral("replace"), QString()},
         {QStringLiteral("keep-both"), QString()},
+        {QStringLiteral("found"), QString(), QStringLiteral("N")},
         {{QStringLiteral("h"), QStringLiteral("help")}, QString()},
         {QStringLiteral("version"), QString()},
     });
     // The parser takes the program's name first.
     if (!parser.parse(QStringList{QStringLiteral("lumeno")} + arguments))
-        parserFailed(parser);
+        parserFailed(parser, arguments);
 
     Invocation call;
     call.help = parser.isSet(QStringLiteral("help"));
@@ -133,6 +161,8 @@ Invocation parseCommandLine(const QStringList &arguments)
         if (call.root.isEmpty())
             wrongUse(QStringLiteral("После «--root» нужно указать корневой каталог QIP'а."));
     }
+    if (parser.isSet(QStringLiteral("found")))
+        call.found = foundNumber(parser.value(QStringLiteral("found")), positional);
     call.activate = parser.isSet(QStringLiteral("activate"));
     call.replace = parser.isSet(QStringLiteral("replace"));
     call.keepBoth = parser.isSet(QStringLiteral("keep-both"));

@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/Output.h"
 #include "engine/Outcome.h"
+#include "engine/QipSearch.h"
 
 // The commands. Each does its work, tells it through `out` and returns its exit status; it
 // throws CommandFailure for a refusal and platform::Error for a read or write that failed.
@@ -12,6 +13,12 @@ ExitCode installCommand(const Invocation &call, Output &out);
 ExitCode addCommand(const Invocation &call, Output &out);
 ExitCode checkCommand(const Invocation &call, Output &out);
 ExitCode undoCommand(const Invocation &call, Output &out);
+ExitCode findQipCommand(const Invocation &call, Output &out);
+
+// The QIP installations on this machine, in the order find-qip numbers them (and the menus list
+// them). The places that did not answer in time are named: on standard error for a person, in
+// the JSON field "unanswered".
+QList<engine::QipInstallation> searchForQip(Output &out);
 
 // The QIP root this run works on: --root DIR (made absolute), else the stored root. Throws
 // CommandFailure (Refused) when there is none, or DIR is no folder.

@@ -18,5 +18,6 @@ int main(int argc, char *argv[])
                        {"install", installCommand},
                        {"add", addCommand},
                        {"check", checkCommand},
-                       {"undo", undoCommand}});
+                       {"undo", undoCommand},
+                       {"find-qip", findQipCommand}});
 }

@@ -23,6 +23,12 @@ void Output::say(const QString &text, const QStringList &strangers)
         write(stdout, terminalSafeMessage(text, strangers).toUtf8() + '\n');
 }
 
+void Output::warn(const QString &text, const QStringList &strangers)
+{
+    if (!m_json)
+        write(stderr, terminalSafeMessage(text, strangers).toUtf8() + '\n');
+}
+
 void Output::set(const QString &field, const QJsonValue &value)
 {
     m_document.insert(field, value);

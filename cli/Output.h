@@ -23,6 +23,8 @@ public:
 
     // Lines for a person, quoting `strangers` from outside (shown escaped); nothing with --json.
     void say(const QString &text, const QStringList &strangers = {});
+    // A remark for a person on standard error, quoting `strangers`; nothing with --json.
+    void warn(const QString &text, const QStringList &strangers = {});
     // A field of the JSON document; nothing for a person.
     void set(const QString &field, const QJsonValue &value);
     // Appends to a JSON array field.

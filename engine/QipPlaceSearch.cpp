@@ -1,16 +1,18 @@
 #include "engine/QipPlaceSearch.h"
 
 #include "engine/WineRegistry.h"
+#include "platform/FolderListing.h"
 
-#include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace engine::QipPlaceSearch {
 
 namespace {
+
+using platform::FolderEntry;
 
 bool isInside(const QString &canonical, const QString &treeCanonical)
 {
@@ -18,33 +20,86 @@ bool isInside(const QString &canonical, const QString &treeCanonical)
         || canonical.startsWith(treeCanonical + QLatin1Char('/'));
 }
 
-// The entry of `folder` named `name` in any letter case, or empty.
-QString findNoCase(const QString &folder, const QString &name)
+enum class Wanted { Folder, File, Any };
+
+// The folders a search has read, each read once: whether one holds Skins or qip.exe and which
+// folders lie below it come from the same listing.
+class Listings
 {
-    const QString exact = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact))
-        return exact;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        if (it.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            return it.filePath();
+public:
+    explicit Listings(const QString &tree = {})
+        : m_linkCounts(tree)
+    {
     }
-    return {};
+
+    // With `counted`, each folder's holdsNoFolder is told, where the file system allows.
+    QList<FolderEntry> of(const QString &folder, bool counted = false)
+    {
+        const auto known = m_listings.constFind(folder);
+        if (known != m_listings.cend() && (known->counted || !counted))
+            return known->entries;
+        Listing &listing = m_listings[folder];
+        listing.entries = platform::listFolder(folder, counted ? &m_linkCounts : nullptr);
+        listing.counted = counted;
+        return listing.entries;
+    }
+
+    // The path of the entry of `folder` named `name` in any letter case; empty when there is
+    // none of the kind wanted.
+    QString child(const QString &folder, const QString &name, Wanted wanted)
+    {
+        const QList<FolderEntry> entries = of(folder);
+        const FolderEntry *entry = platform::entryNamed(entries, name);
+        if (!entry || (wanted == Wanted::Folder && !entry->isFolder) || (wanted == Wanted::File && entry->isFolder))
+            return {};
+        const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry->name);
+        // A link that is no folder may lead nowhere.
+        return wanted == Wanted::File && entry->isLink && !QFileInfo(path).isFile() ? QString() : path;
+    }
+
+private:
+    struct Listing
+    {
+        QList<FolderEntry> entries;
+        bool counted = false;
+    };
+    platform::FolderLinkCounts m_linkCounts;
+    QHash<QString, Listing> m_listings;
+};
+
+std::optional<QipInstallation> examineIn(Listings &listings, const QString &folder)
+{
+    const QString skins = listings.child(folder, QStringLiteral("Skins"), Wanted::Folder);
+    if (skins.isEmpty())
+        return std::nullopt;
+    QipInstallation found;
+    found.hasIcq5 = !listings.child(skins, QStringLiteral("ICQ5"), Wanted::Folder).isEmpty();
+    if (!found.hasIcq5 && listings.child(folder, QStringLiteral("qip.exe"), Wanted::File).isEmpty())
+        return std::nullopt;
+    for (const FolderEntry &entry : listings.of(skins))
+        found.skinCount += entry.isFolder ? 1 : 0;
+    found.modified = QFileInfo(skins).lastModified();
+    return found;
 }
 
-// The subfolders of `folder` whose real place is inside `tree`.
-QStringList subfoldersInside(const QString &folder, const QString &tree)
+QString mapIn(Listings &listings, const QString &prefix, const QString &windowsPath)
 {
-    QStringList found;
-    QDirIterator it(folder, QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        if (!info.isSymLink() || isInside(info.canonicalFilePath(), tree))
-            found.append(it.filePath());
+    if (windowsPath.size() < 2 || windowsPath[1] != QLatin1Char(':'))
+        return {};
+    const QString drive = windowsPath.left(2).toLower();
+    QString folder = prefix + QStringLiteral("/dosdevices/") + drive;
+    if (!QFileInfo(folder).isDir()) {
+        if (drive != QStringLiteral("c:"))
+            return {};
+        folder = prefix + QStringLiteral("/drive_c");
     }
-    return found;
+    for (const QString &part : windowsPath.mid(2).split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
+        folder = listings.child(folder, part, Wanted::Any);
+        if (folder.isEmpty())
+            return {};
+    }
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return isInside(canonical, QFileInfo(prefix).canonicalFilePath()) ? folder : QString();
 }
 
 class Collector
@@ -53,16 +108,19 @@ public:
     Collector(const QipPlaces::Place &place)
         : m_place(place)
         , m_tree(QFileInfo(place.folder).canonicalFilePath())
+        , m_listings(place.folder)
     {
     }
 
     // `folder` lies in the tree already when the scan found it; the registry's may lead anywhere.
-    void add(const QString &folder, bool fromRegistry)
+    // `aboveLastLevel`: its folders are the last level searched, unless it is QIP.
+    void add(const QString &folder, bool fromRegistry, bool aboveLastLevel = false)
     {
         if (m_examined.contains(folder))
             return;
         m_examined.insert(folder);
-        std::optional<QipInstallation> found = examine(folder);
+        m_listings.of(folder, aboveLastLevel);
+        std::optional<QipInstallation> found = examineIn(m_listings, folder);
         if (!found)
             return;
         const QString canonical = QFileInfo(folder).canonicalFilePath();
@@ -80,71 +138,91 @@ public:
     // Two levels below `base`; an installation's own folders are not searched.
     void scan(const QString &base)
     {
-        if (isInside(QFileInfo(base).canonicalFilePath(), m_tree)) // a user's Desktop may link out
+        if (!base.isEmpty() && isInside(QFileInfo(base).canonicalFilePath(), m_tree)) // a Desktop may link out
             scanBelow(base, 2);
     }
+
+    // The folders of `folder` whose real place is inside the tree (a link is followed only
+    // there). With `lastLevel` (they are only looked into for Skins), those that hold no folder
+    // are left out where the file system tells it without reading them.
+    QStringList subfolders(const QString &folder, bool lastLevel = false)
+    {
+        QStringList found;
+        for (const FolderEntry &entry : m_listings.of(folder, lastLevel)) {
+            if (!entry.isFolder || entry.holdsNoFolder)
+                continue;
+            const QString path = folder + QLatin1Char('/') + QFile::decodeName(entry.name);
+            if (!entry.isLink || isInside(QFileInfo(path).canonicalFilePath(), m_tree))
+                found.append(path);
+        }
+        return found;
+    }
+
+    Listings &listings() { return m_listings; }
+    QString tree() const { return m_tree; }
+    QList<QipInstallation> found() const { return m_found; }
 
 private:
     void scanBelow(const QString &base, int levels)
     {
-        for (const QString &folder : subfoldersInside(base, m_tree)) {
+        for (const QString &folder : subfolders(base, levels == 1)) {
             const qsizetype before = m_found.size();
-            add(folder, false);
+            add(folder, false, levels == 2);
             if (m_found.size() == before && levels > 1)
                 scanBelow(folder, levels - 1);
         }
     }
 
-public:
-    QString tree() const { return m_tree; }
-    QList<QipInstallation> found() const { return m_found; }
-
-private:
     QipPlaces::Place m_place;
     QString m_tree;
+    Listings m_listings;
     QSet<QString> m_examined; // as found
     QSet<QString> m_seen; // canonical paths of the installations
     QList<QipInstallation> m_found;
 };
 
-QByteArray readAll(const QString &path)
+// The QIP folders a registry file names. The file is mapped, not copied: a prefix's system.reg
+// is some megabytes, of which only the uninstall entries are decoded.
+QStringList qipFoldersOf(const QString &registryFile)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QFile file(registryFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (const uchar *data = file.size() > 0 ? file.map(0, file.size()) : nullptr)
+        return WineRegistry::qipFolders(QByteArray::fromRawData(reinterpret_cast<const char *>(data), file.size()));
+    return WineRegistry::qipFolders(file.readAll()); // a pipe, or a file that cannot be mapped
 }
 
 void searchPrefix(Collector &collector, const QString &prefix)
 {
     for (const QString &reg : {QStringLiteral("/system.reg"), QStringLiteral("/user.reg")}) {
-        for (const QString &windowsPath : WineRegistry::qipFolders(readAll(prefix + reg))) {
-            const QString folder = mapIntoPrefix(prefix, windowsPath);
+        for (const QString &windowsPath : qipFoldersOf(prefix + reg)) {
+            const QString folder = mapIn(collector.listings(), prefix, windowsPath);
             if (!folder.isEmpty())
                 collector.add(folder, true);
         }
     }
     const QString driveC = prefix + QStringLiteral("/drive_c");
-    for (const QString &programs : {QStringLiteral("Program Files"), QStringLiteral("Program Files (x86)")}) {
-        const QString folder = findNoCase(driveC, programs);
-        if (!folder.isEmpty())
-            collector.scan(folder);
-    }
+    Listings &listings = collector.listings();
+    for (const QString &programs : {QStringLiteral("Program Files"), QStringLiteral("Program Files (x86)")})
+        collector.scan(listings.child(driveC, programs, Wanted::Folder));
     collector.scan(driveC);
-    const QString users = findNoCase(driveC, QStringLiteral("users"));
-    for (const QString &user : users.isEmpty() ? QStringList() : subfoldersInside(users, collector.tree())) {
-        for (const QString &name : {QStringLiteral("Desktop"), QStringLiteral("AppData")}) {
-            const QString folder = findNoCase(user, name);
-            if (!folder.isEmpty())
-                collector.scan(folder);
-        }
+    const QString users = listings.child(driveC, QStringLiteral("users"), Wanted::Folder);
+    for (const QString &user : users.isEmpty() ? QStringList() : collector.subfolders(users)) {
+        for (const QString &name : {QStringLiteral("Desktop"), QStringLiteral("AppData")})
+            collector.scan(listings.child(user, name, Wanted::Folder));
     }
 }
 
 void searchPartition(Collector &collector, const QString &top)
 {
-    const QDir dir(top);
-    for (const QString &name :
-         dir.entryList({QStringLiteral("Program Files*")}, QDir::Dirs | QDir::Hidden | QDir::System))
-        collector.scan(dir.filePath(name));
+    QStringList programs;
+    for (const QString &folder : collector.subfolders(top))
+        if (QFileInfo(folder).fileName().startsWith(QStringLiteral("Program Files"), Qt::CaseInsensitive))
+            programs.append(folder);
+    programs.sort();
+    for (const QString &folder : programs)
+        collector.scan(folder);
     collector.scan(top);
 }
 
@@ -152,37 +230,14 @@ void searchPartition(Collector &collector, const QString &top)
 
 std::optional<QipInstallation> examine(const QString &folder)
 {
-    const QString skins = findNoCase(folder, QStringLiteral("Skins"));
-    if (skins.isEmpty() || !QFileInfo(skins).isDir())
-        return std::nullopt;
-    const QString icq5 = findNoCase(skins, QStringLiteral("ICQ5"));
-    QipInstallation found;
-    found.hasIcq5 = !icq5.isEmpty() && QFileInfo(icq5).isDir();
-    if (!found.hasIcq5 && !QFileInfo(findNoCase(folder, QStringLiteral("qip.exe"))).isFile())
-        return std::nullopt;
-    found.skinCount = int(QDir(skins).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).size());
-    found.modified = QFileInfo(skins).lastModified();
-    return found;
+    Listings listings;
+    return examineIn(listings, folder);
 }
 
 QString mapIntoPrefix(const QString &prefix, const QString &windowsPath)
 {
-    if (windowsPath.size() < 2 || windowsPath[1] != QLatin1Char(':'))
-        return {};
-    const QString drive = windowsPath.left(2).toLower();
-    QString folder = prefix + QStringLiteral("/dosdevices/") + drive;
-    if (!QFileInfo(folder).isDir()) {
-        if (drive != QStringLiteral("c:"))
-            return {};
-        folder = prefix + QStringLiteral("/drive_c");
-    }
-    for (const QString &part : windowsPath.mid(2).split(QLatin1Char('\\'), Qt::SkipEmptyParts)) {
-        folder = findNoCase(folder, part);
-        if (folder.isEmpty())
-            return {};
-    }
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return isInside(canonical, QFileInfo(prefix).canonicalFilePath()) ? folder : QString();
+    Listings listings;
+    return mapIn(listings, prefix, windowsPath);
 }
 
 QList<QipInstallation> search(const QipPlaces::Place &place)

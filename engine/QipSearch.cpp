@@ -114,9 +114,9 @@ int bestQipInstallation(const QList<QipInstallation> &installations)
     return best;
 }
 
-QString describeQipInstallation(const QipInstallation &installation)
+QString qipSourceName(QipSource source)
 {
-    static const QHash<QipSource, QString> kinds{
+    static const QHash<QipSource, QString> names{
         {QipSource::Wine, QStringLiteral("Wine")},
         {QipSource::Winetricks, QStringLiteral("winetricks")},
         {QipSource::PlayOnLinux, QStringLiteral("PlayOnLinux")},
@@ -126,7 +126,12 @@ QString describeQipInstallation(const QipInstallation &installation)
         {QipSource::Proton, QStringLiteral("Proton")},
         {QipSource::Partition, QStringLiteral("раздел Windows")},
     };
-    return installation.path + QStringLiteral(" (") + kinds.value(installation.source) + QStringLiteral(": ")
+    return names.value(source);
+}
+
+QString describeQipInstallation(const QipInstallation &installation)
+{
+    return installation.path + QStringLiteral(" (") + qipSourceName(installation.source) + QStringLiteral(": ")
         + installation.placeName + QLatin1Char(')');
 }
 

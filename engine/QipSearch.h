@@ -56,6 +56,9 @@ QipSearchResult findQipInstallations(const QipSearchPlaces &places = QipSearchPl
 // The installation «Задать» suggests: the first the registry names, else the newest; -1 with none.
 int bestQipInstallation(const QList<QipInstallation> &installations);
 
+// How the menus name a source: the tool's name («Wine», «Bottles») or «раздел Windows».
+QString qipSourceName(QipSource source);
+
 // «<path> (<where found>)», as the menus list it: «(Wine: ~/.wine)», «(раздел Windows: /media/x)».
 QString describeQipInstallation(const QipInstallation &installation);
 

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace engine::WineRegistry {
 
 QString unescape(QStringView quoted)
@@ -143,25 +145,59 @@ private:
 
 } // namespace
 
+namespace {
+
+// Where the next line that opens a key ('[' first on it) starts, at or after `from`; the file's
+// size when none does. Value lines, the most of the file, are passed over by memchr.
+qsizetype nextKey(QByteArrayView file, qsizetype from)
+{
+    while (from < file.size()) {
+        const void *found = std::memchr(file.data() + from, '[', size_t(file.size() - from));
+        if (!found)
+            break;
+        const qsizetype at = static_cast<const char *>(found) - file.data();
+        if (at == 0 || file[at - 1] == '\n')
+            return at;
+        from = at + 1;
+    }
+    return file.size();
+}
+
+// The line that starts at `start`, without its end.
+QByteArrayView lineAt(QByteArrayView file, qsizetype start)
+{
+    const void *end = std::memchr(file.data() + start, '\n', size_t(file.size() - start));
+    return file.sliced(start, end ? static_cast<const char *>(end) - file.data() - start : file.size() - start);
+}
+
+QString keyName(QByteArrayView line)
+{
+    const QString text = QString::fromUtf8(line);
+    const qsizetype close = text.lastIndexOf(QLatin1Char(']'));
+    return unescape(QStringView(text).mid(1, close > 0 ? close - 1 : text.size() - 1));
+}
+
+} // namespace
+
 QStringList qipFolders(const QByteArray &registryFile)
 {
+    const QByteArrayView file(registryFile);
     EntryCollector collector;
-    bool inEntry = false;
-    for (qsizetype start = 0; start < registryFile.size();) {
-        qsizetype end = registryFile.indexOf('\n', start);
-        if (end < 0)
-            end = registryFile.size();
-        const QByteArrayView raw = QByteArrayView(registryFile).sliced(start, end - start).trimmed();
-        start = end + 1;
-        if (raw.startsWith('[')) {
-            // Most keys are no uninstall entry: a look at the bytes tells, before any decoding.
-            inEntry = mentionsUninstall(raw);
-            const QString line = inEntry ? QString::fromUtf8(raw) : QString();
-            const qsizetype close = line.lastIndexOf(QLatin1Char(']'));
-            collector.startKey(inEntry ? unescape(QStringView(line).mid(1, close > 0 ? close - 1 : line.size() - 1))
-                                       : QString());
-        } else if (inEntry && raw.startsWith('"')) {
-            collector.value(QString::fromUtf8(raw));
+    qsizetype at = nextKey(file, 0);
+    while (at < file.size()) {
+        const QByteArrayView key = lineAt(file, at);
+        at += key.size() + 1;
+        // Most keys are no uninstall entry: a look at the bytes tells, before any decoding.
+        if (!mentionsUninstall(key)) {
+            at = nextKey(file, at);
+            continue;
+        }
+        collector.startKey(keyName(key.trimmed()));
+        while (at < file.size() && file[at] != '[') {
+            const QByteArrayView line = lineAt(file, at);
+            at += line.size() + 1;
+            if (line.trimmed().startsWith('"'))
+                collector.value(QString::fromUtf8(line.trimmed()));
         }
     }
     return collector.folders();

@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -21,6 +22,7 @@
 
 #include <grp.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 
 struct CommandResult
@@ -84,6 +86,9 @@ public:
         }
     }
 
+    // Sets an environment variable of the runs after this one, or with no value unsets it.
+    void setVariable(const QString &name, const std::optional<QString> &value) { m_variables[name] = value; }
+
     // Starts a run without waiting for its end.
     std::unique_ptr<QProcess> start(const QStringList &arguments) const
     {
@@ -95,6 +100,12 @@ public:
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_env.root() + QStringLiteral("/xdgconfig"));
         environment.insert(QStringLiteral("XDG_DATA_HOME"), m_env.dataHome());
         environment.insert(QStringLiteral("WINEPREFIX"), m_env.winePrefix());
+        for (auto it = m_variables.cbegin(); it != m_variables.cend(); ++it) {
+            if (it.value())
+                environment.insert(it.key(), *it.value());
+            else
+                environment.remove(it.key());
+        }
         process->setProcessEnvironment(environment);
         process->setWorkingDirectory(m_env.root());
         if (m_ordinaryUser && ::geteuid() == 0)
@@ -126,4 +137,5 @@ public:
 private:
     FileEnvironment &m_env;
     bool m_ordinaryUser = false;
+    QHash<QString, std::optional<QString>> m_variables;
 };

@@ -10,10 +10,13 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/home"
 ln -s "$2" "$work/bin/lumeno"
 export PATH="$work/bin:$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/config"
-unset DISPLAY WAYLAND_DISPLAY
+unset DISPLAY WAYLAND_DISPLAY WINEPREFIX
 qip=$work/QIP
 cp -r "$source_dir/examples/QIP" "$qip"
 mkdir "$qip/Skins/Для установки через Lumeno/Dune Sea.VX"
+# A Wine prefix holding QIP, for the numbers of root --found.
+mkdir -p "$work/home/.wine/drive_c/Program Files/QIP/Skins/ICQ5"
+touch "$work/home/.wine/system.reg"
 
 # shellcheck source=/dev/null
 source "$source_dir/packaging/lumeno.bash-completion"
@@ -34,7 +37,7 @@ expect() {
   fi
 }
 
-expect "lumeno " "add check install list root undo"
+expect "lumeno " "add check find-qip install list root undo"
 expect "lumeno in" "install"
 expect "lumeno install --root $qip " 'Aurora.VX Broken.VX Dune\ Sea.VX Ember.VX Lagoon.VX'
 expect "lumeno check --root $qip Au" "Aurora.VX"
@@ -44,6 +47,10 @@ expect "lumeno install --" "--activate --help --json --root --version"
 expect "lumeno add --" "--help --json --keep-both --replace --root --version"
 expect "lumeno list --" "--help --json --root --version"
 expect "lumeno list --root $qip/Sk" "$qip/Skins"
+expect "lumeno root --" "--found --help --json --root --version"
+expect "lumeno root $qip --" "--help --json --root --version"
+expect "lumeno root --found 1" "1"
+expect "lumeno root --found 1 " ""
 # Without a QIP folder known, no names and no message in the middle of the line.
 expect "lumeno install " ""
 [ "$failed" -eq 0 ] && echo "completion: all checks passed"

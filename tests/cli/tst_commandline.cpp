@@ -79,6 +79,7 @@ void CommandLineTest::wrongUse_data()
                                         << u"Команде «add» нужен путь к архиву или папке скина."_qs;
     QTest::newRow("an argument too many")
         << QStringList{u"list"_qs, u"Aurora.VX"_qs} << u"Лишний аргумент «Aurora.VX»."_qs;
+    QTest::newRow("find-qip takes no argument") << QStringList{u"find-qip"_qs, u"1"_qs} << u"Лишний аргумент «1»."_qs;
     QTest::newRow("an empty name") << QStringList{u"install"_qs, QString()} << u"Пустой аргумент команды «install»."_qs;
     QTest::newRow("another command's option")
         << QStringList{u"list"_qs, u"--activate"_qs} << u"Параметр «--activate» не относится к команде «list»."_qs;

@@ -69,6 +69,12 @@ void QipSearchTest::registryFolders_data()
             + "[Software\\\\QIP] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\Q\"\n" + key
             + "QIP\\\\Sub] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\S\"\n"
         << QStringList{};
+    QTest::newRow("brackets in values, key first in the file, no last line end")
+        << "[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion\\\\Uninstall\\\\A] 1\n\"DisplayName\"=\"[QIP]\"\n"
+           "\"Comment\"=\"x\\n[Software\\\\Other] 1\"\n\"InstallLocation\"=\"C:\\\\A\"\n"
+           "[Software\\\\Other] 1\n\"DisplayName\"=\"[QIP]\"\n"
+            + key + "B] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\B\""
+        << QStringList{"C:\\A", "C:\\B"};
     QTest::newRow("named twice, once") << head + key
             + "A] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\Q\"\n" + key
             + "B] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"c:\\\\q\"\n"
@@ -147,14 +153,6 @@ void QipSearchTest::windowsPartitions()
 
 namespace {
 
-struct Expected
-{
-    QString path; // under the home folder
-    QipSource source;
-    QString placeName;
-    bool fromRegistry;
-};
-
 QStringList lines(const QList<engine::QipInstallation> &found)
 {
     QStringList result;
@@ -170,59 +168,8 @@ QStringList lines(const QList<engine::QipInstallation> &found)
 // Ten prefixes, one of each kind the search knows and some that must yield nothing.
 void QipSearchTest::homeOfPrefixes()
 {
-    // ~/.wine, also $WINEPREFIX: a plain find in Program Files.
-    QVERIFY(makePrefix(at(".wine")));
-    QVERIFY(makeQip(at(".wine/drive_c/Program Files/QIP"), Kind::WithIcq5));
-    // ~/.wine-old: three levels down, found only through the registry.
-    QVERIFY(makePrefix(at(".wine-old")));
-    QVERIFY(makeQip(at(".wine-old/drive_c/Games/Chat/Old/QIP"), Kind::WithIcq5));
-    QVERIFY(addUninstallEntry(at(".wine-old/system.reg"), "QIP",
-                              {{"DisplayName", "QIP 2005"}, {"InstallLocation", "C:\\Games\\Chat\\Old\\QIP\\"}}));
-    // winetricks: on drive D:, deep in the prefix, named by the 64-bit twin's icon; letters differ.
-    QVERIFY(makePrefix(at(".local/share/wineprefixes/im")));
-    QVERIFY(QDir().mkpath(at(".local/share/wineprefixes/im/drive_c/deep/x")));
-    QVERIFY(QFile::link("../drive_c/deep/x", at(".local/share/wineprefixes/im/dosdevices/d:")));
-    QVERIFY(makeQip(at(".local/share/wineprefixes/im/drive_c/deep/x/y/QIP Infium"), Kind::WithExe));
-    QVERIFY(addUninstallEntry(at(".local/share/wineprefixes/im/system.reg"), "{1F}",
-                              {{"DisplayName", "QIP Infium"}, {"DisplayIcon", "\"D:\\Y\\qip infium\\qip.exe\",0"}},
-                              true));
-    // PlayOnLinux: a decoy QIP folder, and a registry entry whose folder is gone.
-    QVERIFY(makePrefix(at(".PlayOnLinux/wineprefix/QIP")));
-    QVERIFY(makeQip(at(".PlayOnLinux/wineprefix/QIP/drive_c/Program Files/QIP"), Kind::Decoy));
-    QVERIFY(addUninstallEntry(at(".PlayOnLinux/wineprefix/QIP/user.reg"), "QIP",
-                              {{"DisplayName", "QIP"}, {"InstallLocation", "C:\\Program Files\\QIP Gone"}}));
-    // Bottles: in a user's AppData.
-    QVERIFY(makePrefix(at(".local/share/bottles/bottles/QIP")));
-    QVERIFY(makeQip(at(".local/share/bottles/bottles/QIP/drive_c/users/anna/AppData/Roaming/QIP"), Kind::WithIcq5));
-    // Bottles from Flatpak: no system.reg, so no prefix.
-    const QString flatpak = at(".var/app/com.usebottles.bottles/data/bottles/bottles/Chat");
-    QVERIFY(makePrefix(flatpak, false));
-    QVERIFY(makeQip(flatpak + "/drive_c/Program Files/QIP", Kind::WithIcq5));
-    // Lutris: a game file naming a prefix elsewhere; at the top of drive_c.
-    QVERIFY(makePrefix(at("Prefixes/qip-lutris")));
-    QVERIFY(makeQip(at("Prefixes/qip-lutris/drive_c/QIP"), Kind::WithIcq5, "skins"));
-    QVERIFY(touch(at(".config/lutris/games/qip-2005-1700000000.yml"),
-                  "game:\n  exe: drive_c/QIP/qip.exe\n  prefix: ~/Prefixes/qip-lutris\nsystem: {}\n"));
-    // ~/Games: links out of the prefix (a Desktop, the registry through Z:) lead to a QIP outside.
-    QVERIFY(makeQip(at("Outside/QIP"), Kind::WithIcq5));
-    QVERIFY(makePrefix(at("Games/links")));
-    QVERIFY(QFile::link(at("Outside"), at("Games/links/drive_c/users/anna/Desktop")));
-    QVERIFY(QFile::link(at("Outside"), at("Games/links/drive_c/Outside")));
-    QVERIFY(
-        addUninstallEntry(at("Games/links/system.reg"), "QIP",
-                          {{"DisplayName", "QIP"}, {"InstallLocation", "Z:" + at("Outside/QIP").replace('/', '\\')}}));
-    // CrossOver: in Program Files (x86), upper case, found by both the registry and the scan.
-    QVERIFY(makePrefix(at(".cxoffice/qip")));
-    QVERIFY(makeQip(at(".cxoffice/qip/drive_c/Program Files (x86)/QIP"), Kind::WithExe, "SKINS", "QIP.EXE"));
-    QVERIFY(addUninstallEntry(
-        at(".cxoffice/qip/system.reg"), "QIP",
-        {{"DisplayName", "QIP"}, {"UninstallString", "C:\\PROGRAM FILES (X86)\\qip\\unins000.exe"}}, true));
-    // Steam: a Proton prefix, its Steam folder also reached through a second name.
-    const QString proton = at(".local/share/Steam/steamapps/compatdata/4000/pfx");
-    QVERIFY(makePrefix(proton));
-    QVERIFY(makeQip(proton + "/drive_c/users/steamuser/Desktop/QIP", Kind::WithIcq5));
-    QVERIFY(QDir().mkpath(at(".steam")));
-    QVERIFY(QFile::link(at(".local/share/Steam"), at(".steam/steam")));
+    const std::optional<QList<ExpectedQip>> expected = makeHomeOfPrefixes(home());
+    QVERIFY(expected);
 
     engine::QipSearchPlaces places;
     places.home = home();
@@ -231,20 +178,10 @@ void QipSearchTest::homeOfPrefixes()
     const engine::QipSearchResult result = engine::findQipInstallations(places);
 
     QCOMPARE(result.unanswered, QStringList());
-    const QList<Expected> expected{
-        {".wine/drive_c/Program Files/QIP", QipSource::Wine, "~/.wine", false},
-        {".wine-old/drive_c/Games/Chat/Old/QIP", QipSource::Wine, "~/.wine-old", true},
-        {".local/share/wineprefixes/im/drive_c/deep/x/y/QIP Infium", QipSource::Winetricks, "im", true},
-        {".local/share/bottles/bottles/QIP/drive_c/users/anna/AppData/Roaming/QIP", QipSource::Bottles, "QIP", false},
-        {"Prefixes/qip-lutris/drive_c/QIP", QipSource::Lutris, "qip-2005-1700000000", false},
-        {".cxoffice/qip/drive_c/Program Files (x86)/QIP", QipSource::CrossOver, "qip", true},
-        {".local/share/Steam/steamapps/compatdata/4000/pfx/drive_c/users/steamuser/Desktop/QIP", QipSource::Proton,
-         "4000", false},
-    };
     QList<engine::QipInstallation> wanted;
-    for (const Expected &e : expected) {
+    for (const ExpectedQip &e : *expected) {
         engine::QipInstallation installation;
-        installation.path = at(e.path);
+        installation.path = e.path;
         installation.source = e.source;
         installation.placeName = e.placeName;
         installation.fromRegistry = e.fromRegistry;
