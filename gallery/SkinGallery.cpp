@@ -7,7 +7,9 @@
 
 #include <QBoxLayout>
 #include <QListView>
+#include <QShortcut>
 #include <QTabWidget>
+#include <QWindow>
 
 SkinGallery::SkinGallery(QWidget *parent, std::shared_ptr<engine::ThumbnailCache> cache)
     : QWidget(parent, Qt::Window)
@@ -25,8 +27,11 @@ SkinGallery::SkinGallery(QWidget *parent, std::shared_ptr<engine::ThumbnailCache
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_pages);
-    resize(920, 640);
+    resize(960, 640);
     setFocusProxy(m_pages);
+
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 SkinGallery::~SkinGallery() = default;
@@ -38,6 +43,10 @@ void SkinGallery::open(const QString &qipRoot)
         m_placed = true;
     }
     m_staged->showPackagesOf(qipRoot);
+    // A window of its own, not one kept above the main window: choosing brings the main window
+    // forward over it.
+    winId();
+    windowHandle()->setTransientParent(nullptr);
     show();
     raise();
     activateWindow();

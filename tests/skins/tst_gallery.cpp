@@ -452,7 +452,8 @@ void GalleryTest::keepsItsSizeAndPlace()
     gallery()->setGeometry(QRect(QPoint(70, 90), QSize(700, 500)));
     QTRY_COMPARE(gallery()->size(), QSize(700, 500));
     const QRect kept = gallery()->geometry();
-    gallery()->close();
+    QTest::keyClick(tiles(), Qt::Key_Escape);
+    QVERIFY(!gallery()->isVisible());
     QVERIFY(m_env->hasSetting(SettingsValue::GalleryGeometry));
     delete gallery();
 
