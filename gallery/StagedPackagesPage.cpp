@@ -49,7 +49,9 @@ StagedPackagesPage::StagedPackagesPage(std::shared_ptr<engine::ThumbnailCache> c
     m_view->setAccessibleName(QStringLiteral("Скины"));
     m_view->setModel(m_filter);
     m_view->setItemDelegate(new TileDelegate(m_view));
-    m_view->setViewMode(QListView::IconMode);
+    // Rows of tiles laid out as a wrapped list: unlike the icon mode, which places every item
+    // anew for each search, a list of uniform items lays out by arithmetic.
+    m_view->setFlow(QListView::LeftToRight);
     m_view->setMovement(QListView::Static);
     m_view->setResizeMode(QListView::Adjust);
     m_view->setWrapping(true);
