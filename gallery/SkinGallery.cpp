@@ -3,6 +3,7 @@
 #include "app/Placement.h"
 #include "engine/ThumbnailCache.h"
 #include "gallery/StagedPackagesPage.h"
+#include "platform/Handlers.h"
 #include "settings/SettingsKey.h"
 
 #include <QBoxLayout>
@@ -34,7 +35,17 @@ SkinGallery::SkinGallery(QWidget *parent, std::shared_ptr<engine::ThumbnailCache
     connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
-SkinGallery::~SkinGallery() = default;
+SkinGallery::~SkinGallery()
+{
+    // Still open when the program ends: its place is kept as on closing. Nothing may leave a
+    // destructor, and at the end there is no one left to tell that the settings were not written.
+    if (isVisible()) {
+        try {
+            keepPlace();
+        } catch (...) {
+        }
+    }
+}
 
 void SkinGallery::open(const QString &qipRoot)
 {
@@ -55,7 +66,7 @@ void SkinGallery::open(const QString &qipRoot)
 
 void SkinGallery::hideEvent(QHideEvent *event)
 {
-    keepPlace();
+    platform::runHandler([this] { keepPlace(); });
     QWidget::hideEvent(event);
 }
 

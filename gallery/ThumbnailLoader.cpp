@@ -6,11 +6,13 @@ namespace {
 
 QString requestKey(const engine::PictureFile &picture, QSize box, qreal scale)
 {
-    return QStringLiteral("%1|%2|%3|%4")
+    const QSize pixels = engine::thumbnailPixels(box, scale);
+    return QStringLiteral("%1|%2|%3|%4x%5")
         .arg(picture.nativePath)
         .arg(picture.modified)
         .arg(picture.size)
-        .arg(engine::thumbnailPixels(box, scale).width());
+        .arg(pixels.width())
+        .arg(pixels.height());
 }
 
 } // namespace
