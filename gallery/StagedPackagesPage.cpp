@@ -183,9 +183,8 @@ void StagedPackagesPage::keepACurrentTile()
 
 void StagedPackagesPage::showTileMenu(const QPoint &viewportPos, bool fromKeyboard)
 {
-    QModelIndex index = fromKeyboard ? m_view->currentIndex() : m_view->indexAt(viewportPos);
-    if (!index.isValid())
-        index = m_view->currentIndex();
+    // The pointer's tile, or the current one for the keyboard; none between tiles.
+    const QModelIndex index = fromKeyboard ? m_view->currentIndex() : m_view->indexAt(viewportPos);
     if (!index.isValid())
         return;
     m_view->setCurrentIndex(index);

@@ -418,6 +418,13 @@ void GalleryTest::tileMenuPreviewsAndChecks()
     QVERIFY(m_env->dialogs().texts(Box::Report).first().contains(QStringLiteral("Ember.VX")));
     QCOMPARE(Form2->ComboBox1->currentText(), listText); // checking is not choosing
 
+    // Between tiles there is no tile to act on.
+    QListView *view = tiles();
+    const QRect last = view->visualRect(view->model()->index(view->model()->rowCount() - 1, 0));
+    rightClick(view->viewport(), last.bottomLeft() + QPoint(10, 40));
+    QTest::qWait(100);
+    QVERIFY(!QApplication::activePopupWidget());
+
     rightClickTile(row);
     menu = poppedMenu(QStringLiteral("GalleryTileMenu"));
     QVERIFY(menu);
