@@ -8,6 +8,7 @@
 #include "gallery/GalleryModel.h"
 #include "gallery/SkinGallery.h"
 #include "gallery/StagedPackagesPage.h"
+#include "gallery/ThumbnailLoader.h"
 #include "preview/Unit3.h"
 #include "settings/SettingsKey.h"
 #include "tests/support/BitmapFiles.h"
@@ -139,6 +140,7 @@ private slots:
     void tilesAreNamedForScreenReaders();
     void tileMenuPreviewsAndChecks();
     void unreadablePicturesShowWhy();
+    void thumbnailsAreMadeForTheTilesInView();
     void keepsItsSizeAndPlace();
     void screenshot();
 
@@ -451,6 +453,34 @@ void GalleryTest::unreadablePicturesShowWhy()
     QTRY_VERIFY(!good.data(GalleryModel::ChatRole).value<QImage>().isNull());
     QCOMPARE(good.data(Qt::ToolTipRole), QVariant());
     QCOMPARE(good.data(GalleryModel::ChatRole).value<QImage>().devicePixelRatio(), tiles()->devicePixelRatioF());
+}
+
+void GalleryTest::thumbnailsAreMadeForTheTilesInView()
+{
+    openOnDemo(56);
+    StagedPackagesPage *page = gallery()->stagedPage();
+    QListView *view = tiles();
+    const qreal scale = view->devicePixelRatioF();
+    const auto made = [&](const engine::GalleryPackage &package) {
+        return page->loader()->cache().cached(package.contactList, GalleryModel::PictureBox, scale).has_value();
+    };
+    const auto inView
+        = [&](int row) { return view->viewport()->rect().intersects(view->visualRect(view->model()->index(row, 0))); };
+    const QList<engine::GalleryPackage> &packages = page->model()->packages();
+    QCOMPARE(packages.size(), 60);
+    const auto shownAreMade = [&] {
+        for (int row = 0; row < packages.size(); ++row)
+            if (inView(row) && !made(packages[row]))
+                return false;
+        return true;
+    };
+    QTRY_VERIFY(shownAreMade());
+    page->loader()->waitForIdle();
+    // Those scrolled past wait until they come into view.
+    QVERIFY(!inView(59));
+    QVERIFY(!made(packages.last()));
+    view->scrollToBottom();
+    QTRY_VERIFY(made(packages.last()));
 }
 
 void GalleryTest::keepsItsSizeAndPlace()
