@@ -48,6 +48,12 @@ public:
     // Checking a package and undoing an installation (context menus and shortcuts).
     void CheckSkinPackage();
     void UndoLastInstallation();
+    // «Галерея скинов…» (the catalogue's menu, Ctrl+G), and what its tiles ask for: choosing a
+    // package as the skin list chooses it, previewing it, checking it.
+    void OpenSkinGallery();
+    void chooseSkin(const QString &skin);
+    void previewSkin(const QString &skin);
+    void checkSkinPackage(const QString &skin);
 
     // --- preview/: loads one picture of the chosen skin package (fileName such as
     // "\\clbg.bmp") into an image.

@@ -37,6 +37,8 @@ inline const QString Help = QStringLiteral("Help");
 inline const QString LoadSkinQIP = QStringLiteral("LoadSkinQIP");
 inline const QString PodgonGlav = QStringLiteral("PodgonGlav");
 inline const QString PodgonMsg = QStringLiteral("PodgonMsg");
+// The skin gallery's size and place (Qt's saved geometry, Base64).
+inline const QString GalleryGeometry = QStringLiteral("GalleryGeometry");
 } // namespace SettingsValue
 
 // Where the settings live on Linux: one file in the user's configuration folder.

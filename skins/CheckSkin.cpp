@@ -44,6 +44,11 @@ void layOutAsOpened(QWidget *page, const QSize &size)
 
 void TForm2::CheckSkinPackage()
 {
+    checkSkinPackage(ComboBox1->currentText());
+}
+
+void TForm2::checkSkinPackage(const QString &skin)
+{
     if (refuseWithoutQipRoot())
         return;
     buildPreviewPages();
@@ -57,5 +62,5 @@ void TForm2::CheckSkinPackage()
         for (qsizetype j = 0; j < pictures[i].areas.size(); ++j)
             measure(pictures[i].areas[j], controls[i][j]);
     platform::showReport(QStringLiteral("Проверка скина"),
-                         engine::checkSkinPackage(Edit1->text(), ComboBox1->currentText(), pictures).text);
+                         engine::checkSkinPackage(Edit1->text(), skin, pictures).text);
 }

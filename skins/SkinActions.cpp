@@ -1,5 +1,5 @@
 // The skin actions beyond the buttons: the catalogue's context menu (add from an archive, check
-// a package, undo the last installation), the install button's menu, the window's shortcuts,
+// a package, the gallery, undo the last installation), the install button's menu, the window's shortcuts,
 // and files dropped on the window.
 
 #include "app/Unit2.h"
@@ -144,6 +144,9 @@ void TForm2::showSkinListMenu(const QPoint &globalPos)
     platform::onSignal(add, &QAction::triggered, this, &TForm2::AddSkinFromArchive);
     QAction *check = menu->addAction(QStringLiteral("Проверить скин"));
     platform::onSignal(check, &QAction::triggered, this, &TForm2::CheckSkinPackage);
+    QAction *gallery = menu->addAction(QStringLiteral("Галерея скинов…"));
+    gallery->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    platform::onSignal(gallery, &QAction::triggered, this, &TForm2::OpenSkinGallery);
     QAction *undo = menu->addAction(QStringLiteral("Отменить последнюю установку"));
     platform::onSignal(undo, &QAction::triggered, this, &TForm2::UndoLastInstallation);
     menu->popup(globalPos);
@@ -184,6 +187,10 @@ void TForm2::bindSkinActions()
     auto *open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
     open->setContext(Qt::WindowShortcut);
     platform::onSignal(open, &QShortcut::activated, this, &TForm2::AddSkinFromArchive);
+
+    auto *gallery = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    gallery->setContext(Qt::WindowShortcut);
+    platform::onSignal(gallery, &QShortcut::activated, this, &TForm2::OpenSkinGallery);
 
     auto *drops = new FileDrops(this);
     drops->watch(this);

@@ -281,7 +281,8 @@ void AddSkinTest::contextMenu()
     QStringList after;
     for (qsizetype i = separator + 1; i < actions.size(); ++i)
         after << actions.at(i)->text();
-    QCOMPARE(after, (QStringList{AddEntry, u"Проверить скин"_qs, u"Отменить последнюю установку"_qs}));
+    QCOMPARE(after,
+             (QStringList{AddEntry, u"Проверить скин"_qs, u"Галерея скинов…"_qs, u"Отменить последнюю установку"_qs}));
 
     // The entry opens the archive dialog.
     m_env->dialogs().answerFile(std::nullopt);

@@ -266,7 +266,7 @@ void PackageCheckTest::reachedFromTheListMenu()
     QApplication::sendEvent(field, &request);
     QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QAction *checkAction = menu->actions().at(menu->actions().size() - 2);
+    QAction *checkAction = menu->actions().at(menu->actions().size() - 3);
     QCOMPARE(checkAction->text(), QStringLiteral("Проверить скин"));
     m_env->dialogs().clear();
     menu->setActiveAction(checkAction);

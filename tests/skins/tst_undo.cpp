@@ -533,10 +533,11 @@ void UndoTest::reachedFromMenusAndShortcut()
     QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QList<QAction *> actions = menu->actions();
-    QVERIFY(actions.size() > 4);
-    QVERIFY(actions.at(actions.size() - 4)->isSeparator());
-    QCOMPARE(actions.at(actions.size() - 3)->text(), QStringLiteral("Добавить скин из архива…"));
-    QCOMPARE(actions.at(actions.size() - 2)->text(), CheckAction);
+    QVERIFY(actions.size() > 5);
+    QVERIFY(actions.at(actions.size() - 5)->isSeparator());
+    QCOMPARE(actions.at(actions.size() - 4)->text(), QStringLiteral("Добавить скин из архива…"));
+    QCOMPARE(actions.at(actions.size() - 3)->text(), CheckAction);
+    QCOMPARE(actions.at(actions.size() - 2)->text(), QStringLiteral("Галерея скинов…"));
     QCOMPARE(actions.last()->text(), UndoAction);
     QVERIFY(actions.first()->text().contains(QStringLiteral("Undo"))
             || actions.first()->text().contains(QStringLiteral("Отменить")));
