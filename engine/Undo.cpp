@@ -208,6 +208,7 @@ Outcome UndoResult::outcome() const
     case UndoKind::RecordDamaged:
     case UndoKind::ChangedSince:
     case UndoKind::AddedSince:
+    case UndoKind::PathTaken:
         break;
     }
     return Outcome::Refused;
