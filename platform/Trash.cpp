@@ -87,12 +87,20 @@ int chooseTrash(const QString &path, TrashPlace *place)
     return prepareTrash(place->trash);
 }
 
-// Takes a free name in info/ by creating its .trashinfo there exclusively; writes it.
-int writeInfo(const QString &infoFolder, const QString &name, const QByteArray &text, QString *taken)
+bool exists(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// Takes a name free in files/ and in info/ by creating its .trashinfo exclusively; writes it.
+int writeInfo(const QString &trash, const QString &name, const QByteArray &text, QString *taken)
 {
     for (int number = 1; number < 10000; ++number) {
         const QString candidate = number == 1 ? name : name + QStringLiteral(".%1").arg(number);
-        const QString info = infoFolder + QLatin1Char('/') + candidate + QStringLiteral(".trashinfo");
+        if (exists(trash + QStringLiteral("/files/") + candidate))
+            continue;
+        const QString info = trash + QStringLiteral("/info/") + candidate + QStringLiteral(".trashinfo");
         const int fd = ::open(QFile::encodeName(info).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST)
             continue;
@@ -131,7 +139,7 @@ int moveToTrash(const QString &path, TrashedEntry *entry)
         return error;
     QString name;
     const QByteArray info = trashInfoText(absolute, place.top, QDateTime::currentDateTime());
-    if (const int error = writeInfo(place.trash + QStringLiteral("/info"), QFileInfo(absolute).fileName(), info, &name))
+    if (const int error = writeInfo(place.trash, QFileInfo(absolute).fileName(), info, &name))
         return error;
     entry->trashedPath = place.trash + QStringLiteral("/files/") + name;
     entry->infoPath = place.trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
