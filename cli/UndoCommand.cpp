@@ -3,9 +3,9 @@
 
 #include "cli/Commands.h"
 
+#include "engine/History.h"
 #include "engine/InstallRecordStore.h"
 #include "engine/StepRecord.h"
-#include "engine/History.h"
 
 namespace {
 

@@ -20,9 +20,8 @@ int main(int argc, char *argv[])
     // A write past a file-size limit must fail with an error, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication application(argc, argv);
-    return runCommand(argc, argv, {{"root", rootCommand},
-                       {"list", listCommand},
-                       {"find-qip", findQipCommand},
-                       {"installed", installedCommand}},
-                      FullCommandsExecutable);
+    return runCommand(
+        argc, argv,
+        {{"root", rootCommand}, {"list", listCommand}, {"find-qip", findQipCommand}, {"installed", installedCommand}},
+        FullCommandsExecutable);
 }

@@ -32,7 +32,8 @@ QString undoCaption(const std::optional<HistoryStep> &step)
     const QString skin = QStringLiteral("«%1»").arg(step->skin);
     switch (step->kind) {
     case StepKind::Installation:
-        return step->skin.isEmpty() ? QStringLiteral("Отменить установку") : QStringLiteral("Отменить установку ") + skin;
+        return step->skin.isEmpty() ? QStringLiteral("Отменить установку")
+                                    : QStringLiteral("Отменить установку ") + skin;
     case StepKind::Removal:
         return step->skin.isEmpty() ? QStringLiteral("Отменить удаление") : QStringLiteral("Отменить удаление ") + skin;
     case StepKind::Switch:

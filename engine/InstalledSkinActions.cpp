@@ -25,8 +25,7 @@ InstalledSkin installedSkinNamed(const QString &root, const QString &name)
 }
 
 // The record of a switch: current.cfg before (its content saved in the record) and after.
-StepRecord::Record switchRecord(const QString &root, const QString &skin, const QByteArray &after,
-                                QByteArray *before)
+StepRecord::Record switchRecord(const QString &root, const QString &skin, const QByteArray &after, QByteArray *before)
 {
     StepRecord::Record record;
     record.kind = StepRecord::Kind::Switch;

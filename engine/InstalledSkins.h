@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <optional>
 #include <QString>
+#include <optional>
 
 // The skins installed in QIP's skin directory: every folder there but the staging folder and
 // hidden ones.

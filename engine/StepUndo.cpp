@@ -30,8 +30,9 @@ QString what(const Record &record)
 
 UndoResult refused(UndoKind kind, const Record &record, const QString &why)
 {
-    return {kind, QStringLiteral("Последнее действие (%1) отменить нельзя: %2\n\nНичего не изменено.")
-                      .arg(what(record), why)};
+    return {
+        kind,
+        QStringLiteral("Последнее действие (%1) отменить нельзя: %2\n\nНичего не изменено.").arg(what(record), why)};
 }
 
 UndoResult undoRemoval(const QString &folder, const Record &record)
@@ -48,8 +49,9 @@ UndoResult undoRemoval(const QString &folder, const Record &record)
                        QStringLiteral("папку не удалось вернуть из корзины (%1)").arg(platform::systemReason(error)));
     platform::removeFile(record.trashInfo);
     InstallRecord::removeRecord(folder);
-    return {UndoKind::Undone, QStringLiteral("Удаление скина «%1» отменено: папка возвращена из корзины.\n\n%2")
-                                  .arg(record.skin, record.path)};
+    return {UndoKind::Undone,
+            QStringLiteral("Удаление скина «%1» отменено: папка возвращена из корзины.\n\n%2")
+                .arg(record.skin, record.path)};
 }
 
 UndoResult undoSwitch(const QString &folder, const Record &record)
@@ -75,8 +77,9 @@ UndoResult undoSwitch(const QString &folder, const Record &record)
     InstallRecord::removeRecord(folder);
     return {UndoKind::Undone,
             QStringLiteral("Выбор текущего скина «%1» отменён: файл current.cfg %2.")
-                .arg(record.skin, record.existed ? QStringLiteral("возвращён прежний")
-                                                 : QStringLiteral("удалён: до выбора его не было"))};
+                .arg(record.skin,
+                     record.existed ? QStringLiteral("возвращён прежний")
+                                    : QStringLiteral("удалён: до выбора его не было"))};
 }
 
 } // namespace
@@ -90,9 +93,9 @@ UndoResult undoStep(const QString &folder)
         return {UndoKind::RecordDamaged,
                 QStringLiteral("Последнее действие отменить нельзя: запись о нём повреждена (%1).\n"
                                "Файлы скинов не изменены.%2")
-                    .arg(reason, aside.isEmpty() ? QString()
-                                                 : QStringLiteral("\n\nЗапись убрана из списка отмен в папку\n%1")
-                                                       .arg(aside))};
+                    .arg(reason,
+                         aside.isEmpty() ? QString()
+                                         : QStringLiteral("\n\nЗапись убрана из списка отмен в папку\n%1").arg(aside))};
     }
     return record.kind == Kind::Removal ? undoRemoval(folder, record) : undoSwitch(folder, record);
 }

@@ -19,7 +19,9 @@ namespace {
 // The device a path lies on, or -1.
 dev_t deviceOf(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_dev : dev_t(-1);
 }
 
@@ -41,17 +43,23 @@ int makePrivateFolder(const QString &path)
     return errno;
 }
 
-// Makes `trash` with its files/ and info/ (owner only); a link or a file in their place fails.
+// Makes `trash` with its files/ and info/ (owner only); a link, a file or another user's folder in
+// their place fails.
 int prepareTrash(const QString &trash)
 {
     for (const QString &folder : {trash, trash + QStringLiteral("/files"), trash + QStringLiteral("/info")}) {
         if (const int error = makePrivateFolder(folder))
             return error;
-        struct stat st {};
+        struct stat st
+        {
+        };
         if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
             return errno;
         if (!S_ISDIR(st.st_mode))
             return ENOTDIR;
+        // Someone else's folder in the place of ours could read what we trash.
+        if (st.st_uid != ::getuid())
+            return EPERM;
     }
     return 0;
 }
@@ -59,7 +67,9 @@ int prepareTrash(const QString &trash)
 // $topdir/.Trash/$uid, used only when .Trash is a real folder with the sticky bit.
 QString sharedTopTrash(const QString &top)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     const QString shared = top + QStringLiteral("/.Trash");
     if (::lstat(QFile::encodeName(shared).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !(st.st_mode & S_ISVTX))
         return QString();
@@ -89,7 +99,9 @@ int chooseTrash(const QString &path, TrashPlace *place)
 
 bool exists(const QString &path)
 {
-    struct stat st {};
+    struct stat st
+    {
+    };
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
@@ -125,8 +137,8 @@ QByteArray trashInfoText(const QString &path, const QString &topFolder, const QD
     QString shown = path;
     if (!topFolder.isEmpty())
         shown = QDir(topFolder).relativeFilePath(path);
-    return "[Trash Info]\nPath=" + QFile::encodeName(shown).toPercentEncoding("/") + "\nDeletionDate="
-        + when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
+    return "[Trash Info]\nPath=" + QFile::encodeName(shown).toPercentEncoding("/")
+        + "\nDeletionDate=" + when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
 }
 
 int moveToTrash(const QString &path, TrashedEntry *entry)

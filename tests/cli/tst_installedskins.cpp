@@ -91,16 +91,16 @@ void InstalledSkinsCommandTest::refusals_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("told");
-    QTest::newRow("remove the stock skin") << QStringList{u"remove"_qs, u"ICQ5"_qs} << 3
-                                           << u"Стандартный скин «ICQ5» удалить нельзя"_qs;
+    QTest::newRow("remove the stock skin")
+        << QStringList{u"remove"_qs, u"ICQ5"_qs} << 3 << u"Стандартный скин «ICQ5» удалить нельзя"_qs;
     QTest::newRow("remove the current skin") << QStringList{u"remove"_qs, u"blue"_qs, u"--root"_qs, u"ROOT"_qs} << 3
                                              << u"Скин «Blue» — текущий скин QIP, удалить его нельзя."_qs;
     QTest::newRow("remove no such skin") << QStringList{u"remove"_qs, u"Gray"_qs} << 3
                                          << u"Установленного скина «Gray» нет в папке скинов QIP."_qs;
-    QTest::newRow("activate no such skin") << QStringList{u"activate"_qs, u"Aurora.VX"_qs} << 3
-                                           << u"Установленного скина «Aurora.VX» нет"_qs;
-    QTest::newRow("remove without a name") << QStringList{u"remove"_qs} << 2
-                                           << u"Команде «remove» нужно имя установленного скина."_qs;
+    QTest::newRow("activate no such skin")
+        << QStringList{u"activate"_qs, u"Aurora.VX"_qs} << 3 << u"Установленного скина «Aurora.VX» нет"_qs;
+    QTest::newRow("remove without a name")
+        << QStringList{u"remove"_qs} << 2 << u"Команде «remove» нужно имя установленного скина."_qs;
     QTest::newRow("activate with an option of another")
         << QStringList{u"activate"_qs, u"Blue"_qs, u"--replace"_qs} << 2 << u"Параметр «--replace» не относится"_qs;
 }

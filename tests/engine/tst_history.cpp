@@ -5,8 +5,8 @@
 
 #include "engine/History.h"
 #include "engine/InstallRecordStore.h"
-#include "engine/InstalledSkinActions.h"
 #include "engine/Installation.h"
+#include "engine/InstalledSkinActions.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/FileEnvironment.h"
 #include "tests/support/NtfsMount.h"
@@ -117,12 +117,12 @@ void HistoryTest::changeInBetweenRefuses_data()
     QTest::addColumn<QString>("changed"); // relative to the QIP root, or "TRASH/…" in the Trash
     QTest::addColumn<engine::UndoKind>("kind");
 
-    QTest::newRow("removed skin's place taken") << true << QStringLiteral("Skins/Blue/new.bmp")
-                                                << engine::UndoKind::PathTaken;
-    QTest::newRow("file added in the Trash") << true << QStringLiteral("TRASH/Blue/added.bmp")
-                                             << engine::UndoKind::ChangedSince;
-    QTest::newRow("file changed in the Trash") << true << QStringLiteral("TRASH/Blue/clbg.bmp")
-                                               << engine::UndoKind::ChangedSince;
+    QTest::newRow("removed skin's place taken")
+        << true << QStringLiteral("Skins/Blue/new.bmp") << engine::UndoKind::PathTaken;
+    QTest::newRow("file added in the Trash")
+        << true << QStringLiteral("TRASH/Blue/added.bmp") << engine::UndoKind::ChangedSince;
+    QTest::newRow("file changed in the Trash")
+        << true << QStringLiteral("TRASH/Blue/clbg.bmp") << engine::UndoKind::ChangedSince;
     QTest::newRow("current.cfg edited") << false << QStringLiteral("Skins/current.cfg")
                                         << engine::UndoKind::ChangedSince;
 }
@@ -187,7 +187,8 @@ void HistoryTest::otherFileSystemHasItsOwnTrash()
     const auto before = snapshot(root);
 
     const QString topTrash = mount.path() + QStringLiteral("/.Trash-") + QString::number(::getuid());
-    QCOMPARE(engine::removeInstalledSkin(root, QStringLiteral("Blue Sky")), topTrash + QStringLiteral("/files/Blue Sky"));
+    QCOMPARE(engine::removeInstalledSkin(root, QStringLiteral("Blue Sky")),
+             topTrash + QStringLiteral("/files/Blue Sky"));
     QVERIFY(!QFileInfo::exists(trash()));
     // In a partition's own trash the path is relative to the partition's top.
     QCOMPARE(contentsOf(topTrash + QStringLiteral("/info/Blue Sky.trashinfo")).split('\n').value(1),
