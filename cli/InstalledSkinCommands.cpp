@@ -12,7 +12,8 @@ namespace {
 
 // Runs `action` on the installed skin the command names; its refusals and failures quote the
 // name as given, so that it is shown escaped.
-void onInstalledSkin(const Invocation &call, Output &out, const std::function<void(const QString &, const QString &)> &action)
+void onInstalledSkin(const Invocation &call, Output &out,
+                     const std::function<void(const QString &, const QString &)> &action)
 {
     const QString root = rootOfRun(call);
     clearUnfinishedWorkOf(root);

@@ -54,7 +54,10 @@ QString currentSkinName(const QString &root)
     }
 }
 
-QList<InstalledSkin> installedSkins(const QString &root)
+namespace {
+
+// The installed skins with their marks and pictures, not yet measured.
+QList<InstalledSkin> skinFolders(const QString &root)
 {
     const QString skins = platform::nativePath(SkinPath::skinDirectory(root));
     const QString current = currentSkinName(root);
@@ -68,9 +71,18 @@ QList<InstalledSkin> installedSkins(const QString &root)
         skin.current = !current.isEmpty() && skin.name.compare(current, Qt::CaseInsensitive) == 0;
         skin.stock = skin.name.compare(StockSkinName, Qt::CaseInsensitive) == 0;
         skin.contactListPicture = pictureIn(skin.folder);
-        measure(skin);
         result.append(skin);
     }
+    return result;
+}
+
+} // namespace
+
+QList<InstalledSkin> installedSkins(const QString &root)
+{
+    QList<InstalledSkin> result = skinFolders(root);
+    for (InstalledSkin &skin : result)
+        measure(skin);
     std::sort(result.begin(), result.end(), [](const InstalledSkin &a, const InstalledSkin &b) {
         return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
     });
@@ -79,7 +91,7 @@ QList<InstalledSkin> installedSkins(const QString &root)
 
 std::optional<InstalledSkin> findInstalledSkin(const QString &root, const QString &name)
 {
-    const QList<InstalledSkin> skins = installedSkins(root);
+    const QList<InstalledSkin> skins = skinFolders(root);
     // The exact spelling first, then any letter case.
     for (const Qt::CaseSensitivity sensitivity : {Qt::CaseSensitive, Qt::CaseInsensitive})
         for (const InstalledSkin &skin : skins)

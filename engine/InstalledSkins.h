@@ -27,7 +27,8 @@ QList<InstalledSkin> installedSkins(const QString &root);
 // QIP's current skin: the first line of current.cfg, empty when there is none or it is unreadable.
 QString currentSkinName(const QString &root);
 
-// The installed skin of `root` named `name` (letter case as QIP ignores it), or none.
+// The installed skin of `root` named `name` (letter case as QIP ignores it), or none; its size and
+// file count are not measured (they stay 0).
 std::optional<InstalledSkin> findInstalledSkin(const QString &root, const QString &name);
 
 } // namespace engine
