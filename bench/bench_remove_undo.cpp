@@ -46,11 +46,14 @@ double median(QList<double> values)
     return values.isEmpty() ? -1 : values.at(values.size() / 2);
 }
 
-Timing both(const Timing &first, const Timing &second)
+// Runs `first`, then `second` (only when the first succeeded): their times added.
+Timing inTurn(const QList<QByteArray> &first, const QList<QByteArray> &second)
 {
-    if (first.wall < 0 || second.wall < 0)
+    const Timing one = timedRun(first);
+    const Timing two = one.wall < 0 ? Timing{} : timedRun(second);
+    if (two.wall < 0)
         return {};
-    return {first.wall + second.wall, first.cpu + second.cpu};
+    return {one.wall + two.wall, one.cpu + two.cpu};
 }
 
 } // namespace
@@ -84,10 +87,10 @@ int main(int argc, char **argv)
         Timing o, m;
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == (run % 2 == 0))
-                o = both(timedRun({command, "remove", QFile::encodeName(Skin), "--root", rootArgument}),
-                         timedRun({command, "undo", "--root", rootArgument}));
+                o = inTurn({command, "remove", QFile::encodeName(Skin), "--root", rootArgument},
+                           {command, "undo", "--root", rootArgument});
             else
-                m = both(timedRun({"mv", folder, moved}), timedRun({"mv", moved, folder}));
+                m = inTurn({"mv", folder, moved}, {"mv", moved, folder});
         }
         if (o.wall < 0 || m.wall < 0) {
             ::dup2(shown, STDOUT_FILENO);
