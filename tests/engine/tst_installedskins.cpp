@@ -30,6 +30,7 @@ private slots:
     void removalRefused();
     void removalGoesToTrashWithInfo_data();
     void removalGoesToTrashWithInfo();
+    void trashMadeWhereDataFolderMissing();
 
 private:
     QString skins() const { return m_root + QStringLiteral("/Skins"); }
@@ -190,6 +191,22 @@ void InstalledSkinsTest::removalGoesToTrashWithInfo()
     const QDateTime deleted = QDateTime::fromString(QString::fromLatin1(info.value(2).mid(13)), Qt::ISODate);
     QVERIFY2(deleted >= before && deleted <= QDateTime::currentDateTime(), info.value(2).constData());
     QCOMPARE(engine::undoCaption(engine::newestStep()), QStringLiteral("Отменить удаление «%1»").arg(skin));
+}
+
+void InstalledSkinsTest::trashMadeWhereDataFolderMissing()
+{
+    // A fresh home: the per-user data folder does not exist yet. The Trash is made there, never
+    // in the working folder.
+    const QString dataHome = m_env->root() + QStringLiteral("/fresh/share");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const QString workingFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_env->root()));
+    const QString trashed = engine::removeInstalledSkin(m_root, QStringLiteral("Blue"));
+    QDir::setCurrent(workingFolder);
+    QCOMPARE(trashed, dataHome + QStringLiteral("/Trash/files/Blue"));
+    QVERIFY(QFileInfo(dataHome + QStringLiteral("/Trash/info/Blue.trashinfo")).isFile());
+    QVERIFY(!QFileInfo::exists(m_env->root() + QStringLiteral("/files")));
+    QCOMPARE(modeOf(dataHome + QStringLiteral("/Trash")), 0700u);
 }
 
 QTEST_GUILESS_MAIN(InstalledSkinsTest)
