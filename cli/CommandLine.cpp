@@ -27,6 +27,9 @@ const QList<CommandShape> &commandShapes()
          {QStringLiteral("replace"), QStringLiteral("keep-both")}},
         {"check", 1, 1, "Команде «check» нужно имя скина из папки для установки.", {}},
         {"undo", 0, 0, "", {}},
+        {"installed", 0, 0, "", {}},
+        {"activate", 1, 1, "Команде «activate» нужно имя установленного скина.", {}},
+        {"remove", 1, 1, "Команде «remove» нужно имя установленного скина.", {}},
         {"find-qip", 0, 0, "", {}},
     };
     return shapes;

@@ -8,7 +8,8 @@
 // One run of a command, as its command line asks for it.
 struct Invocation
 {
-    QString command; // "root", "list", "install", "add", "check", "undo", "find-qip"
+    QString command; // "root", "list", "install", "add", "check", "undo", "find-qip",
+                     // "installed", "activate", "remove"
     QStringList arguments; // the command's own: DIR, NAME or PATH
     QString root; // --root DIR: the QIP root for this run only; empty without it
     QString found; // root --found N: N, a positive number without leading zeros; empty without it

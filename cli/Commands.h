@@ -14,6 +14,9 @@ ExitCode addCommand(const Invocation &call, Output &out);
 ExitCode checkCommand(const Invocation &call, Output &out);
 ExitCode undoCommand(const Invocation &call, Output &out);
 ExitCode findQipCommand(const Invocation &call, Output &out);
+ExitCode installedCommand(const Invocation &call, Output &out);
+ExitCode activateCommand(const Invocation &call, Output &out);
+ExitCode removeCommand(const Invocation &call, Output &out);
 
 // The QIP installations on this machine, in the order find-qip numbers them (and the menus list
 // them). The places that did not answer in time are named: on standard error for a person, in

@@ -19,5 +19,8 @@ int main(int argc, char *argv[])
                        {"add", addCommand},
                        {"check", checkCommand},
                        {"undo", undoCommand},
-                       {"find-qip", findQipCommand}});
+                       {"find-qip", findQipCommand},
+                       {"installed", installedCommand},
+                       {"activate", activateCommand},
+                       {"remove", removeCommand}});
 }

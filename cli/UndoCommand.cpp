@@ -1,24 +1,30 @@
-// lumeno undo: undoes the newest installation, as the menu does.
+// lumeno undo: undoes the newest step of the history (an installation, a removal, a switch of
+// the current skin), as the menu does.
 
 #include "cli/Commands.h"
 
+#include "engine/History.h"
 #include "engine/InstallRecordStore.h"
-#include "engine/Undo.h"
+#include "engine/StepRecord.h"
 
 namespace {
 
 // In the order of engine::UndoKind.
 const char *const KindNames[]
-    = {"undone", "incomplete", "nothingToUndo", "recordDamaged", "changedSince", "addedSince"};
-static_assert(std::size(KindNames) == std::size_t(engine::UndoKind::AddedSince) + 1);
+    = {"undone", "incomplete", "nothingToUndo", "recordDamaged", "changedSince", "addedSince", "pathTaken"};
+static_assert(std::size(KindNames) == std::size_t(engine::UndoKind::PathTaken) + 1);
 
 // The names the message may quote from the newest record: the skin and the paths it wrote.
 QStringList namesInNewestRecord()
 {
     const QStringList records = engine::InstallRecord::recordFolders();
-    engine::InstallRecord::Record record;
+    if (records.isEmpty())
+        return {};
     QString reason;
-    if (records.isEmpty() || !engine::InstallRecord::readManifest(records.last(), &record, &reason))
+    if (engine::StepRecord::Record step; engine::StepRecord::read(records.last(), &step, &reason))
+        return {step.skin, step.path, step.trashed, step.config};
+    engine::InstallRecord::Record record;
+    if (!engine::InstallRecord::readManifest(records.last(), &record, &reason))
         return {};
     QStringList names{record.skin};
     for (const auto &file : record.files)
@@ -34,7 +40,7 @@ ExitCode undoCommand(const Invocation &call, Output &out)
 {
     clearUnfinishedWorkOf(rootOfRun(call));
     const QStringList names = namesInNewestRecord();
-    const engine::UndoResult result = engine::undoNewestInstallation();
+    const engine::UndoResult result = engine::undoNewestStep();
     out.set(QStringLiteral("result"), jsonName(result.kind, KindNames));
     out.set(QStringLiteral("message"), result.message);
     const ExitCode code = exitCodeOf(result.outcome());

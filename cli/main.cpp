@@ -1,5 +1,5 @@
 // lumeno: the program's commands, without windows (no display, no sound server). Alone or with
-// paths to open, it hands over to the windows' executable beside it; root, list and find-qip it
+// paths to open, it hands over to the windows' executable beside it; root, list, find-qip and installed it
 // runs itself, the other commands in lumeno-full (HandOver.h says why).
 
 #include "cli/Commands.h"
@@ -20,6 +20,8 @@ int main(int argc, char *argv[])
     // A write past a file-size limit must fail with an error, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication application(argc, argv);
-    return runCommand(argc, argv, {{"root", rootCommand}, {"list", listCommand}, {"find-qip", findQipCommand}},
-                      FullCommandsExecutable);
+    return runCommand(
+        argc, argv,
+        {{"root", rootCommand}, {"list", listCommand}, {"find-qip", findQipCommand}, {"installed", installedCommand}},
+        FullCommandsExecutable);
 }

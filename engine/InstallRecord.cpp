@@ -8,10 +8,6 @@
 
 namespace engine::InstallRecord {
 
-namespace {
-
-const QByteArray Header = "Lumeno undo record 1";
-
 QByteArray encoded(const QString &text)
 {
     return QFile::encodeName(text).toPercentEncoding();
@@ -21,6 +17,33 @@ QString decoded(const QByteArray &field)
 {
     return QFile::decodeName(QByteArray::fromPercentEncoding(field));
 }
+
+QByteArray sealed(const QByteArray &text)
+{
+    // The last line vouches for all before it: a manifest cut short or altered is noticed.
+    return text + "end " + platform::Sha256::hash(text).toHex() + '\n';
+}
+
+bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray> *lines, QString *reason)
+{
+    const qsizetype endAt = text.lastIndexOf("\nend ");
+    if (!text.startsWith(header + '\n') || endAt < 0 || !text.endsWith('\n')) {
+        *reason = QStringLiteral("запись оборвана");
+        return false;
+    }
+    const QByteArray body = text.left(endAt + 1);
+    if (text.mid(endAt + 5).chopped(1) != platform::Sha256::hash(body).toHex()) {
+        *reason = QStringLiteral("контрольная сумма записи не сходится");
+        return false;
+    }
+    *lines = body.split('\n').mid(1);
+    lines->removeLast(); // after the last line break
+    return true;
+}
+
+namespace {
+
+const QByteArray Header = "Lumeno undo record 1";
 
 // The written checksum of a file still being copied.
 const QByteArray Pending = "-";
@@ -177,28 +200,18 @@ QByteArray manifestText(const Record &record)
     for (const FileEntry &entry : record.files)
         text += (entry.isConfig ? "cfg " : "file ") + encoded(entry.path) + ' '
             + (entry.written.isEmpty() ? Pending : entry.written.toHex()) + ' ' + stateText(entry) + '\n';
-    // The last line vouches for all before it: a manifest cut short or altered is noticed.
-    return text + "end " + platform::Sha256::hash(text).toHex() + '\n';
+    return sealed(text);
 }
 
 bool parseManifest(const QByteArray &text, Record *record, QString *reason)
 {
     *record = {};
-    const qsizetype endAt = text.lastIndexOf("\nend ");
-    if (!text.startsWith(Header + '\n') || endAt < 0 || !text.endsWith('\n')) {
-        *reason = QStringLiteral("запись оборвана");
+    QList<QByteArray> lines;
+    if (!unsealed(text, Header, &lines, reason))
         return false;
-    }
-    const QByteArray body = text.left(endAt + 1);
-    const QByteArray check = text.mid(endAt + 5).chopped(1);
-    if (check != platform::Sha256::hash(body).toHex()) {
-        *reason = QStringLiteral("контрольная сумма записи не сходится");
-        return false;
-    }
-    const QList<QByteArray> lines = body.split('\n');
-    for (qsizetype i = 1; i < lines.size() - 1; ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!parseLine(lines[i], record)) {
-            *reason = QStringLiteral("строка %1 записи не читается").arg(i + 1);
+            *reason = QStringLiteral("строка %1 записи не читается").arg(i + 2);
             return false;
         }
     }

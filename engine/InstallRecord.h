@@ -57,6 +57,14 @@ struct Record
     QList<FileEntry> files;
 };
 
+// A path or name as a manifest field (percent-encoded file-system bytes), and back.
+QByteArray encoded(const QString &text);
+QString decoded(const QByteArray &field);
+// A manifest's text with its closing checksum line; and its lines after `header`, without that
+// line, when the checksum matches (else false with the reason).
+QByteArray sealed(const QByteArray &text);
+bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray> *lines, QString *reason);
+
 // The text of the manifest for `record` and back; used by write() and read().
 QByteArray manifestText(const Record &record);
 bool parseManifest(const QByteArray &text, Record *record, QString *reason);

@@ -158,7 +158,7 @@ QStringList recordFolders()
     return folders;
 }
 
-int write(const InstallPlan &plan, QString *folder)
+int writeRecord(const std::function<int(const QString &folder)> &fill, QString *folder)
 {
     const QString store = storeFolder();
     if (store.isEmpty())
@@ -170,11 +170,7 @@ int write(const InstallPlan &plan, QString *folder)
     if (temporary.error() != 0)
         return temporary.error();
 
-    Record record;
-    int error = fillRecord(plan, temporary.path(), &record);
-    if (error == 0
-        && !platform::replaceFileContents(temporary.path() + QStringLiteral("/manifest"), manifestText(record)))
-        error = EIO;
+    int error = fill(temporary.path());
     if (error == 0)
         error = platform::flushToDisk(temporary.path());
     // Another running copy of the program may take a number at the same moment: try the next.
@@ -193,6 +189,19 @@ int write(const InstallPlan &plan, QString *folder)
         return 0;
     }
     return error != 0 ? error : EEXIST;
+}
+
+int write(const InstallPlan &plan, QString *folder)
+{
+    return writeRecord(
+        [&plan](const QString &temporary) {
+            Record record;
+            if (const int error = fillRecord(plan, temporary, &record))
+                return error;
+            return platform::replaceFileContents(temporary + QStringLiteral("/manifest"), manifestText(record)) ? 0
+                                                                                                                : EIO;
+        },
+        folder);
 }
 
 int addWrittenChecksums(const QString &folder, const QList<QByteArray> &written)

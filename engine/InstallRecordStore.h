@@ -5,14 +5,20 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Where the undo records lie, and how one is written, read, set aside and removed.
 namespace engine::InstallRecord {
 
 // The folder holding the records: <per-user data folder>/undo. Empty when there is none.
 QString storeFolder();
-// How many records are kept; older ones are removed when a new one is written.
-constexpr int KeptRecords = 10;
+// How many records (steps of every kind) are kept; older ones are removed when a new one is written.
+constexpr int KeptRecords = 20;
+
+// Writes a record of any kind whole, or nothing: `fill` writes its files into the hidden folder
+// it is given (0, or the system's error number); the folder is then flushed and given the next
+// number. 0 with `folder` (when given) naming it, else the system's error number.
+int writeRecord(const std::function<int(const QString &folder)> &fill, QString *folder = nullptr);
 
 // Writes the record of `plan` whole, or nothing: it appears under its final name only once
 // complete and on disk. What stood before is all in it; the checksums of the files copied are

@@ -208,6 +208,7 @@ Outcome UndoResult::outcome() const
     case UndoKind::RecordDamaged:
     case UndoKind::ChangedSince:
     case UndoKind::AddedSince:
+    case UndoKind::PathTaken:
         break;
     }
     return Outcome::Refused;
@@ -218,7 +219,7 @@ UndoResult undoNewestInstallation()
     const QStringList folders = recordFolders();
     if (folders.isEmpty())
         return {UndoKind::NothingToUndo,
-                QStringLiteral("Отменять нечего: программа не помнит ни одной установки скина.")};
+                QStringLiteral("Отменять нечего: программа не помнит ни одного действия со скинами.")};
 
     const QString folder = folders.last();
     Record record;

@@ -15,6 +15,7 @@ enum class UndoKind {
     RecordDamaged, // the newest record is damaged: set aside (when it could be), nothing else changed
     ChangedSince, // files the installation wrote were changed since: nothing changed
     AddedSince, // new files appeared in folders the installation created: nothing changed
+    PathTaken, // a removed skin's place is taken by another folder or file: nothing changed
 };
 
 struct UndoResult

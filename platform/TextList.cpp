@@ -52,12 +52,18 @@ QByteArray loadTextStart(const QString &path, qint64 limit, qint64 *size)
     return bytes;
 }
 
-void saveTextLines(const QString &path, const QStringList &lines)
+QByteArray textLinesBytes(const QStringList &lines)
 {
-    const QString file = nativePath(path);
     QByteArray bytes;
     for (const QString &line : lines)
         bytes += encodeAnsi(line) + "\r\n";
+    return bytes;
+}
+
+void saveTextLines(const QString &path, const QStringList &lines)
+{
+    const QString file = nativePath(path);
+    const QByteArray bytes = textLinesBytes(lines);
     QString reason;
     if (!replaceFileContents(file, bytes, &reason))
         throw Error(QStringLiteral("Cannot create file \"%1\". %2").arg(file, reason));

@@ -17,6 +17,8 @@ QByteArray loadTextStart(const QString &path, qint64 limit, qint64 *size);
 // A text list's SaveToFile: every line followed by CR LF, ANSI code page, no byte-order mark,
 // the file replaced whole or not at all. Raises Error naming the file when it cannot be created.
 void saveTextLines(const QString &path, const QStringList &lines);
+// The bytes saveTextLines writes for `lines`.
+QByteArray textLinesBytes(const QStringList &lines);
 
 // The line of `bytes` that starts at `from` (before `bytes.size()`), without its line break
 // (CR LF, CR or LF) in `line`; returns where the next line starts. A break at the very end

@@ -3,7 +3,7 @@
 
 #include "app/Unit2.h"
 
-#include "engine/Undo.h"
+#include "engine/History.h"
 #include "platform/Dialogs.h"
 #include "skins/SkinActions.h"
 
@@ -11,5 +11,5 @@ void TForm2::UndoLastInstallation()
 {
     if (refuseWithoutQipRoot())
         return;
-    platform::showMessage(engine::undoNewestInstallation().message);
+    platform::showMessage(engine::undoNewestStep().message);
 }

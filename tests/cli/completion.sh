@@ -13,7 +13,8 @@ export PATH="$work/bin:$PATH" HOME="$work/home" XDG_CONFIG_HOME="$work/home/conf
 unset DISPLAY WAYLAND_DISPLAY WINEPREFIX
 qip=$work/QIP
 cp -r "$source_dir/examples/QIP" "$qip"
-mkdir "$qip/Skins/Для установки через Lumeno/Dune Sea.VX"
+mkdir "$qip/Skins/Для установки через Lumeno/Dune Sea.VX" "$qip/Skins/Blue Sky" "$qip/Skins/Gray"
+printf 'Gray\r\n1\r\n' >"$qip/Skins/current.cfg"
 # A Wine prefix holding QIP, for the numbers of root --found.
 mkdir -p "$work/home/.wine/drive_c/Program Files/QIP/Skins/ICQ5"
 touch "$work/home/.wine/system.reg"
@@ -37,12 +38,18 @@ expect() {
   fi
 }
 
-expect "lumeno " "add check find-qip install list root undo"
-expect "lumeno in" "install"
+expect "lumeno " "activate add check find-qip install installed list remove root undo"
+expect "lumeno in" "install installed"
+expect "lumeno rem" "remove"
 expect "lumeno install --root $qip " 'Aurora.VX Broken.VX Dune\ Sea.VX Ember.VX Lagoon.VX'
 expect "lumeno check --root $qip Au" "Aurora.VX"
 expect "lumeno --root $qip install D" 'Dune\ Sea.VX'
 expect "lumeno install --root $qip Aurora.VX " ""
+# Installed skins: every one for activate; for remove, neither the current nor the stock skin.
+expect "lumeno activate --root $qip " 'Blue\ Sky Gray ICQ5'
+expect "lumeno remove --root $qip " 'Blue\ Sky'
+expect "lumeno --root $qip activate G" 'Gray'
+expect "lumeno remove --root $qip Gray " ""
 expect "lumeno install --" "--activate --help --json --root --version"
 expect "lumeno add --" "--help --json --keep-both --replace --root --version"
 expect "lumeno list --" "--help --json --root --version"

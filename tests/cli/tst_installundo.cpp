@@ -167,7 +167,7 @@ void InstallUndoTest::undoEndings_data()
     QTest::addColumn<QString>("result");
     QTest::addColumn<QString>("told");
     QTest::newRow("nothing to undo") << u"no installation"_qs << u"nothingToUndo"_qs
-                                     << u"Отменять нечего: программа не помнит ни одной установки скина."_qs;
+                                     << u"Отменять нечего: программа не помнит ни одного действия со скинами."_qs;
     QTest::newRow("a file changed since")
         << u"file changed"_qs << u"changedSince"_qs << u"Последнюю установку (скин «Aurora.VX», установлен "_qs;
     QTest::newRow("a damaged record") << u"record damaged"_qs << u"recordDamaged"_qs

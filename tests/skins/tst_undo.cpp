@@ -90,7 +90,7 @@ private slots:
     void crashLeftoversGoAtTheNextStart_data();
     void crashLeftoversGoAtTheNextStart();
     void undoRemovesWhatTheCrashedInstallationLeft();
-    void tenRecordsKept();
+    void newestRecordsKept();
     void installGoesOnWithoutARecord();
     void installationThatChangedNothingKeepsNoRecord_data();
     void installationThatChangedNothingKeepsNoRecord();
@@ -406,13 +406,13 @@ void UndoTest::undoRemovesWhatTheCrashedInstallationLeft()
     QCOMPARE(records(), QStringList());
 }
 
-void UndoTest::tenRecordsKept()
+void UndoTest::newestRecordsKept()
 {
     start(true);
     install(QStringLiteral("Aurora.VX"));
     install(QStringLiteral("Lagoon.VX"));
     const QMap<QString, QByteArray> afterTwo = snapshot(skins());
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < engine::InstallRecord::KeptRecords; ++i)
         install(i % 2 ? QStringLiteral("Lagoon.VX") : QStringLiteral("Ember.VX"));
     QCOMPARE(records().size(), engine::InstallRecord::KeptRecords);
 

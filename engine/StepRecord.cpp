@@ -1,0 +1,162 @@
+#include "engine/StepRecord.h"
+
+#include "engine/InstallRecord.h"
+#include "engine/InstallRecordStore.h"
+#include "platform/Checksum.h"
+#include "platform/SafeFile.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <cerrno>
+
+namespace engine::StepRecord {
+
+namespace {
+
+using InstallRecord::decoded;
+using InstallRecord::encoded;
+
+const QByteArray Header = "Lumeno undo step 1";
+
+QByteArray manifestText(const Record &record)
+{
+    QByteArray text = Header + '\n';
+    text += QByteArray("kind ") + (record.kind == Kind::Removal ? "removal" : "switch") + '\n';
+    text += "skin " + encoded(record.skin) + '\n';
+    text += "root " + encoded(record.root) + '\n';
+    text += "time " + record.time.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
+    if (record.kind == Kind::Removal) {
+        text += "path " + encoded(record.path) + '\n';
+        text += "tree " + record.tree.toHex() + '\n';
+        if (!record.trashed.isEmpty())
+            text += "trashed " + encoded(record.trashed) + ' ' + encoded(record.trashInfo) + '\n';
+    } else {
+        text += "config " + encoded(record.config) + '\n';
+        text += (record.existed ? "before " + record.before.toHex() + ' ' + QByteArray::number(record.mode, 8)
+                                : QByteArray("before absent"))
+            + '\n';
+        text += "after " + record.after.toHex() + '\n';
+    }
+    return InstallRecord::sealed(text);
+}
+
+bool parseLine(const QList<QByteArray> &fields, Record *record)
+{
+    const QByteArray &key = fields.value(0);
+    const QByteArray value = fields.value(1);
+    if (key == "kind" && (value == "removal" || value == "switch"))
+        record->kind = value == "removal" ? Kind::Removal : Kind::Switch;
+    else if (key == "skin")
+        record->skin = decoded(value);
+    else if (key == "root")
+        record->root = decoded(value);
+    else if (key == "time")
+        record->time = QDateTime::fromString(QString::fromLatin1(value), Qt::ISODate);
+    else if (key == "path")
+        record->path = decoded(value);
+    else if (key == "tree")
+        record->tree = QByteArray::fromHex(value);
+    else if (key == "trashed" && fields.size() == 3) {
+        record->trashed = decoded(value);
+        record->trashInfo = decoded(fields[2]);
+    } else if (key == "config")
+        record->config = decoded(value);
+    else if (key == "before" && value == "absent")
+        record->existed = false;
+    else if (key == "before" && fields.size() == 3) {
+        bool ok = false;
+        record->existed = true;
+        record->before = QByteArray::fromHex(value);
+        record->mode = fields[2].toUInt(&ok, 8);
+        return ok;
+    } else if (key == "after")
+        record->after = QByteArray::fromHex(value);
+    else
+        return false;
+    return true;
+}
+
+bool readText(const QString &folder, QByteArray *text)
+{
+    return platform::readFileContents(folder + QStringLiteral("/manifest"), text);
+}
+
+} // namespace
+
+QByteArray treeFingerprint(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
+        return {};
+    QStringList lines;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        lines << it.filePath().mid(folder.size()) + QLatin1Char('\t')
+                + (info.isSymLink() ? QStringLiteral("L ") + info.symLinkTarget()
+                                    : QStringLiteral("%1 %2 %3")
+                                          .arg(info.isDir() ? 'D' : 'F')
+                                          .arg(info.isDir() ? 0 : info.size())
+                                          .arg(info.lastModified().toMSecsSinceEpoch()));
+    }
+    lines.sort();
+    return platform::Sha256::hash(lines.join(QLatin1Char('\n')).toUtf8());
+}
+
+int write(const Record &record, const QByteArray &savedBefore, QString *folder)
+{
+    return InstallRecord::writeRecord(
+        [&](const QString &temporary) {
+            if (record.kind == Kind::Switch && record.existed
+                && !platform::replaceFileContents(temporary + QStringLiteral("/before"), savedBefore))
+                return EIO;
+            return platform::replaceFileContents(temporary + QStringLiteral("/manifest"), manifestText(record)) ? 0
+                                                                                                                : EIO;
+        },
+        folder);
+}
+
+int rewrite(const QString &folder, const Record &record)
+{
+    return platform::replaceFileContents(folder + QStringLiteral("/manifest"), manifestText(record)) ? 0 : EIO;
+}
+
+bool isStepRecord(const QString &folder)
+{
+    QByteArray text;
+    return readText(folder, &text) && text.startsWith(Header + '\n');
+}
+
+bool read(const QString &folder, Record *record, QString *reason)
+{
+    *record = {};
+    QByteArray text;
+    if (!readText(folder, &text)) {
+        *reason = QStringLiteral("в записи нет её описания (manifest)");
+        return false;
+    }
+    QList<QByteArray> lines;
+    if (!InstallRecord::unsealed(text, Header, &lines, reason))
+        return false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!parseLine(lines[i].split(' '), record)) {
+            *reason = QStringLiteral("строка %1 записи не читается").arg(i + 2);
+            return false;
+        }
+    }
+    if (!record->time.isValid() || record->skin.isEmpty()) {
+        *reason = QStringLiteral("в записи нет времени или имени скина");
+        return false;
+    }
+    return true;
+}
+
+bool readSavedBefore(const QString &folder, const Record &record, QByteArray *bytes)
+{
+    return platform::readFileContents(folder + QStringLiteral("/before"), bytes)
+        && platform::Sha256::hash(*bytes) == record.before;
+}
+
+} // namespace engine::StepRecord

@@ -1,0 +1,103 @@
+#include "engine/StepUndo.h"
+
+#include "engine/InstallRecordStore.h"
+#include "engine/StepRecord.h"
+#include "platform/Checksum.h"
+#include "platform/NativeFiles.h"
+#include "platform/PutInPlace.h"
+#include "platform/SafeFile.h"
+#include "platform/SystemReason.h"
+
+#include <QFileInfo>
+
+namespace engine {
+
+namespace {
+
+using StepRecord::Kind;
+using StepRecord::Record;
+
+bool exists(const QString &path)
+{
+    return QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+}
+
+QString what(const Record &record)
+{
+    return record.kind == Kind::Removal ? QStringLiteral("удаление скина «%1»").arg(record.skin)
+                                        : QStringLiteral("выбор текущего скина «%1»").arg(record.skin);
+}
+
+UndoResult refused(UndoKind kind, const Record &record, const QString &why)
+{
+    return {
+        kind,
+        QStringLiteral("Последнее действие (%1) отменить нельзя: %2\n\nНичего не изменено.").arg(what(record), why)};
+}
+
+UndoResult undoRemoval(const QString &folder, const Record &record)
+{
+    if (record.trashed.isEmpty() || StepRecord::treeFingerprint(record.trashed) != record.tree)
+        return refused(UndoKind::ChangedSince, record,
+                       QStringLiteral("папки скина в корзине нет или она изменена\n\n%1")
+                           .arg(record.trashed.isEmpty() ? record.path : record.trashed));
+    if (exists(record.path))
+        return refused(UndoKind::PathTaken, record,
+                       QStringLiteral("на месте скина теперь другая папка или файл\n\n%1").arg(record.path));
+    if (const int error = platform::putInPlace(record.trashed, record.path))
+        return refused(UndoKind::Incomplete, record,
+                       QStringLiteral("папку не удалось вернуть из корзины (%1)").arg(platform::systemReason(error)));
+    platform::removeFile(record.trashInfo);
+    InstallRecord::removeRecord(folder);
+    return {UndoKind::Undone,
+            QStringLiteral("Удаление скина «%1» отменено: папка возвращена из корзины.\n\n%2")
+                .arg(record.skin, record.path)};
+}
+
+UndoResult undoSwitch(const QString &folder, const Record &record)
+{
+    QByteArray now;
+    const bool present = exists(record.config);
+    if (!present || !platform::readFileContents(record.config, &now) || platform::Sha256::hash(now) != record.after)
+        return refused(UndoKind::ChangedSince, record,
+                       QStringLiteral("после него изменён файл\n\n%1").arg(record.config));
+    QByteArray before;
+    if (record.existed && !StepRecord::readSavedBefore(folder, record, &before))
+        return {UndoKind::RecordDamaged,
+                QStringLiteral("Последнее действие (%1) отменить нельзя: сохранённая копия current.cfg потеряна "
+                               "или испорчена.\n\nНичего не изменено.")
+                    .arg(what(record))};
+    const bool ok = record.existed ? platform::replaceFileContents(record.config, before)
+            && platform::setPermissions(record.config, record.mode) == 0
+                                   : platform::removeFile(record.config) == 0;
+    if (!ok)
+        return {UndoKind::Incomplete,
+                QStringLiteral("Выбор текущего скина «%1» отменить не удалось: current.cfg не записан.\n\n%2")
+                    .arg(record.skin, record.config)};
+    InstallRecord::removeRecord(folder);
+    return {UndoKind::Undone,
+            QStringLiteral("Выбор текущего скина «%1» отменён: файл current.cfg %2.")
+                .arg(record.skin,
+                     record.existed ? QStringLiteral("возвращён прежний")
+                                    : QStringLiteral("удалён: до выбора его не было"))};
+}
+
+} // namespace
+
+UndoResult undoStep(const QString &folder)
+{
+    Record record;
+    QString reason;
+    if (!StepRecord::read(folder, &record, &reason)) {
+        const QString aside = InstallRecord::setAside(folder);
+        return {UndoKind::RecordDamaged,
+                QStringLiteral("Последнее действие отменить нельзя: запись о нём повреждена (%1).\n"
+                               "Файлы скинов не изменены.%2")
+                    .arg(reason,
+                         aside.isEmpty() ? QString()
+                                         : QStringLiteral("\n\nЗапись убрана из списка отмен в папку\n%1").arg(aside))};
+    }
+    return record.kind == Kind::Removal ? undoRemoval(folder, record) : undoSwitch(folder, record);
+}
+
+} // namespace engine

@@ -1,0 +1,204 @@
+// The undo history without a window: a removal to the Trash and a switch of the current skin,
+// each undone, give back QIP's folder byte for byte; steps of the three kinds undone in a row
+// give back the folder before the first; a change in between refuses the undo and changes
+// nothing; on another file system the skin goes to that file system's own trash and back.
+
+#include "engine/History.h"
+#include "engine/InstallRecordStore.h"
+#include "engine/Installation.h"
+#include "engine/InstalledSkinActions.h"
+#include "tests/support/FileChecks.h"
+#include "tests/support/FileEnvironment.h"
+#include "tests/support/NtfsMount.h"
+
+#include <QTest>
+#include <memory>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(engine::UndoKind)
+
+namespace {
+
+const QString Package = QStringLiteral("Aurora.VX");
+
+} // namespace
+
+class HistoryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { m_env.reset(); }
+
+    void stepUndoneByteForByte_data();
+    void stepUndoneByteForByte();
+    void threeStepsUndoneInARow();
+    void changeInBetweenRefuses_data();
+    void changeInBetweenRefuses();
+    void damagedStepRecordSetAside();
+    void otherFileSystemHasItsOwnTrash();
+
+private:
+    QString skins() const { return m_root + QStringLiteral("/Skins"); }
+    QString trash() const { return m_env->dataHome() + QStringLiteral("/Trash"); }
+
+    std::unique_ptr<FileEnvironment> m_env;
+    QString m_root;
+};
+
+void HistoryTest::init()
+{
+    m_env = std::make_unique<FileEnvironment>();
+    m_root = m_env->copyDemoQip();
+    writeFile(skins() + QStringLiteral("/Blue/clbg.bmp"), "12345");
+    writeFile(skins() + QStringLiteral("/Blue/Sub/a.bmp"), "123");
+    QFile::setPermissions(skins() + QStringLiteral("/Blue/Sub/a.bmp"), QFile::ReadOwner);
+}
+
+void HistoryTest::stepUndoneByteForByte_data()
+{
+    QTest::addColumn<QByteArray>("config"); // empty: no current.cfg
+    QTest::addColumn<bool>("removal"); // else a switch to Blue
+
+    QTest::newRow("removal") << QByteArray("ICQ5\r\n1\r\n") << true;
+    QTest::newRow("switch over current.cfg") << QByteArray("ICQ5\r\n1\r\nkept line\r\n") << false;
+    QTest::newRow("switch without current.cfg") << QByteArray() << false;
+}
+
+void HistoryTest::stepUndoneByteForByte()
+{
+    QFETCH(QByteArray, config);
+    QFETCH(bool, removal);
+    if (!config.isEmpty()) {
+        writeFile(skins() + QStringLiteral("/current.cfg"), config);
+        QFile::setPermissions(skins() + QStringLiteral("/current.cfg"), QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const auto before = snapshot(m_root);
+    if (removal)
+        engine::removeInstalledSkin(m_root, QStringLiteral("Blue"));
+    else
+        engine::makeCurrentSkin(m_root, QStringLiteral("Blue"));
+    QVERIFY(snapshot(m_root) != before);
+
+    const engine::UndoResult undone = engine::undoNewestStep();
+    QVERIFY2(undone.kind == engine::UndoKind::Undone, qPrintable(undone.message));
+    QCOMPARE(snapshot(m_root), before);
+    QCOMPARE(namesIn(trash() + QStringLiteral("/files")), QStringList());
+    QCOMPARE(namesIn(trash() + QStringLiteral("/info")), QStringList());
+    QVERIFY(engine::InstallRecord::recordFolders().isEmpty());
+    QCOMPARE(engine::undoCaption(engine::newestStep()), QStringLiteral("Отменить последнее действие"));
+}
+
+void HistoryTest::threeStepsUndoneInARow()
+{
+    writeFile(skins() + QStringLiteral("/current.cfg"), "ICQ5\r\n1\r\n");
+    const auto before = snapshot(m_root);
+    engine::installSkin({m_root, Package, engine::currentSkinRecordFor(Package)});
+    engine::makeCurrentSkin(m_root, QStringLiteral("Blue"));
+    engine::removeInstalledSkin(m_root, Package);
+
+    const QStringList captions{QStringLiteral("Отменить удаление «Aurora.VX»"),
+                               QStringLiteral("Отменить выбор текущего скина «Blue»"),
+                               QStringLiteral("Отменить установку «Aurora.VX»")};
+    for (const QString &caption : captions) {
+        QCOMPARE(engine::undoCaption(engine::newestStep()), caption);
+        const engine::UndoResult undone = engine::undoNewestStep();
+        QVERIFY2(undone.kind == engine::UndoKind::Undone, qPrintable(undone.message));
+    }
+    QCOMPARE(snapshot(m_root), before);
+    QCOMPARE(engine::undoNewestStep().kind, engine::UndoKind::NothingToUndo);
+}
+
+void HistoryTest::changeInBetweenRefuses_data()
+{
+    QTest::addColumn<bool>("removal");
+    QTest::addColumn<QString>("changed"); // relative to the QIP root, or "TRASH/…" in the Trash
+    QTest::addColumn<engine::UndoKind>("kind");
+
+    QTest::newRow("removed skin's place taken")
+        << true << QStringLiteral("Skins/Blue/new.bmp") << engine::UndoKind::PathTaken;
+    QTest::newRow("file added in the Trash")
+        << true << QStringLiteral("TRASH/Blue/added.bmp") << engine::UndoKind::ChangedSince;
+    QTest::newRow("file changed in the Trash")
+        << true << QStringLiteral("TRASH/Blue/clbg.bmp") << engine::UndoKind::ChangedSince;
+    QTest::newRow("current.cfg edited") << false << QStringLiteral("Skins/current.cfg")
+                                        << engine::UndoKind::ChangedSince;
+}
+
+void HistoryTest::changeInBetweenRefuses()
+{
+    QFETCH(bool, removal);
+    QFETCH(QString, changed);
+    QFETCH(engine::UndoKind, kind);
+    writeFile(skins() + QStringLiteral("/current.cfg"), "ICQ5\r\n1\r\n");
+    if (removal)
+        engine::removeInstalledSkin(m_root, QStringLiteral("Blue"));
+    else
+        engine::makeCurrentSkin(m_root, QStringLiteral("Blue"));
+    const QString path = changed.startsWith(QStringLiteral("TRASH/"))
+        ? trash() + QStringLiteral("/files/") + changed.mid(6)
+        : m_root + QLatin1Char('/') + changed;
+    writeFile(path, "the user's later work, bigger than before");
+    const auto root = snapshot(m_root);
+    const auto trashed = snapshot(trash());
+    const QStringList records = engine::InstallRecord::recordFolders();
+
+    const engine::UndoResult result = engine::undoNewestStep();
+    QCOMPARE(result.kind, kind);
+    QCOMPARE(result.outcome(), engine::Outcome::Refused);
+    QVERIFY2(result.message.contains(QStringLiteral("Ничего не изменено")), qPrintable(result.message));
+    // It names what changed: the skin's place, its folder in the Trash, or current.cfg.
+    const QString named = removal && kind == engine::UndoKind::ChangedSince
+        ? trash() + QStringLiteral("/files/Blue")
+        : QFileInfo(path).absolutePath() + (removal ? QString() : QStringLiteral("/current.cfg"));
+    QVERIFY2(result.message.contains(named), qPrintable(result.message));
+    QCOMPARE(snapshot(m_root), root);
+    QCOMPARE(snapshot(trash()), trashed);
+    QCOMPARE(engine::InstallRecord::recordFolders(), records);
+}
+
+void HistoryTest::damagedStepRecordSetAside()
+{
+    engine::installSkin({m_root, Package, std::nullopt});
+    engine::makeCurrentSkin(m_root, QStringLiteral("Blue"));
+    const QString newest = engine::InstallRecord::recordFolders().last();
+    QByteArray manifest = contentsOf(newest + QStringLiteral("/manifest"));
+    manifest.replace("Blue", "Gray");
+    writeFile(newest + QStringLiteral("/manifest"), manifest);
+    const auto before = snapshot(m_root);
+
+    QCOMPARE(engine::undoNewestStep().kind, engine::UndoKind::RecordDamaged);
+    QCOMPARE(snapshot(m_root), before);
+    // Out of the way: the installation before it is next.
+    QCOMPARE(engine::undoCaption(engine::newestStep()), QStringLiteral("Отменить установку «Aurora.VX»"));
+}
+
+void HistoryTest::otherFileSystemHasItsOwnTrash()
+{
+    QTemporaryDir scratch;
+    NtfsMount mount(scratch.path());
+    if (!mount.mounted())
+        QSKIP(qPrintable(QStringLiteral("no second file system to remove a skin on: ") + mount.reason()));
+    const QString root = mount.path() + QStringLiteral("/QIP");
+    copyDemoQipTo(root);
+    writeFile(root + QStringLiteral("/Skins/Blue Sky/clbg.bmp"), "12345");
+    const auto before = snapshot(root);
+
+    const QString topTrash = mount.path() + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    QCOMPARE(engine::removeInstalledSkin(root, QStringLiteral("Blue Sky")),
+             topTrash + QStringLiteral("/files/Blue Sky"));
+    QVERIFY(!QFileInfo::exists(trash()));
+    // In a partition's own trash the path is relative to the partition's top.
+    QCOMPARE(contentsOf(topTrash + QStringLiteral("/info/Blue Sky.trashinfo")).split('\n').value(1),
+             QByteArray("Path=QIP/Skins/Blue%20Sky"));
+
+    const engine::UndoResult undone = engine::undoNewestStep();
+    QVERIFY2(undone.kind == engine::UndoKind::Undone, qPrintable(undone.message));
+    QCOMPARE(snapshot(root), before);
+    QCOMPARE(namesIn(topTrash + QStringLiteral("/info")), QStringList());
+}
+
+QTEST_GUILESS_MAIN(HistoryTest)
+#include "tst_history.moc"
