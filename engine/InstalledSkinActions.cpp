@@ -91,20 +91,23 @@ QString removeInstalledSkin(const QString &root, const QString &name)
     record.time = QDateTime::currentDateTimeUtc();
     record.path = skin.folder;
     record.tree = StepRecord::treeFingerprint(skin.folder);
+    const auto failed = [&](int error) {
+        return platform::Error(QStringLiteral("Скин «%1» не удалось переместить в корзину: %2")
+                                   .arg(skin.name, platform::systemReason(error)));
+    };
+    // Where the folder goes is known, and written down, before it moves: a crash in between
+    // leaves a record of a removal that never happened, which the next start drops.
+    platform::TrashedEntry trashed;
+    if (const int error = platform::reserveInTrash(skin.folder, &trashed))
+        throw failed(error);
+    record.trashed = trashed.trashedPath;
+    record.trashInfo = trashed.infoPath;
     QString folder;
     const bool recorded = StepRecord::write(record, {}, &folder) == 0;
-
-    platform::TrashedEntry trashed;
-    if (const int error = platform::moveToTrash(skin.folder, &trashed)) {
+    if (const int error = platform::putInTrash(skin.folder, trashed)) {
         if (recorded)
             InstallRecord::removeRecord(folder);
-        throw platform::Error(QStringLiteral("Скин «%1» не удалось переместить в корзину: %2")
-                                  .arg(skin.name, platform::systemReason(error)));
-    }
-    if (recorded) {
-        record.trashed = trashed.trashedPath;
-        record.trashInfo = trashed.infoPath;
-        StepRecord::rewrite(folder, record);
+        throw failed(error);
     }
     return trashed.trashedPath;
 }

@@ -118,11 +118,6 @@ int write(const Record &record, const QByteArray &savedBefore, QString *folder)
         folder);
 }
 
-int rewrite(const QString &folder, const Record &record)
-{
-    return platform::replaceFileContents(folder + QStringLiteral("/manifest"), manifestText(record)) ? 0 : EIO;
-}
-
 bool isStepRecord(const QString &folder)
 {
     QByteArray text;

@@ -21,7 +21,7 @@ struct Record
 
     // Removal
     QString path; // where the skin's folder stood
-    QString trashed; // where it lies in the Trash; empty until it got there
+    QString trashed; // where it lies in the Trash (its place is taken before it moves)
     QString trashInfo; // its .trashinfo
     QByteArray tree; // fingerprint of the folder's tree (treeFingerprint)
 
@@ -41,8 +41,6 @@ QByteArray treeFingerprint(const QString &folder);
 // Writes the record whole (with `savedBefore`, current.cfg's content before a switch). 0 with
 // `folder`, else the system's error number.
 int write(const Record &record, const QByteArray &savedBefore, QString *folder);
-// Rewrites a removal's record once the folder is in the Trash.
-int rewrite(const QString &folder, const Record &record);
 
 // True when the manifest in `folder` is a record of this kind (not an installation's).
 bool isStepRecord(const QString &folder);

@@ -82,7 +82,30 @@ UndoResult undoSwitch(const QString &folder, const Record &record)
                                     : QStringLiteral("удалён: до выбора его не было"))};
 }
 
+bool neverTaken(const Record &record)
+{
+    if (record.kind == Kind::Removal)
+        return exists(record.path) && (record.trashed.isEmpty() || !exists(record.trashed));
+    QByteArray now;
+    const bool present = exists(record.config) && platform::readFileContents(record.config, &now);
+    const QByteArray checksum = present ? platform::Sha256::hash(now) : QByteArray();
+    const bool asBefore = record.existed ? present && checksum == record.before : !exists(record.config);
+    return asBefore && checksum != record.after;
+}
+
 } // namespace
+
+bool dropStepNeverTaken(const QString &folder)
+{
+    Record record;
+    QString reason;
+    if (!StepRecord::read(folder, &record, &reason) || !neverTaken(record))
+        return false;
+    if (record.kind == Kind::Removal && !record.trashInfo.isEmpty())
+        platform::removeFile(record.trashInfo);
+    InstallRecord::removeRecord(folder);
+    return true;
+}
 
 UndoResult undoStep(const QString &folder)
 {

@@ -12,4 +12,9 @@ namespace engine {
 // current.cfg was changed since.
 UndoResult undoStep(const QString &folder);
 
+// After a crash: forgets the step recorded in `folder` when it never took place (the skin's
+// folder still in its place and nothing at the place taken for it in the Trash, whose
+// .trashinfo goes too; or current.cfg as it was before the switch). True when it was forgotten.
+bool dropStepNeverTaken(const QString &folder);
+
 } // namespace engine

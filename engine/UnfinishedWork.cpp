@@ -3,6 +3,8 @@
 #include "engine/InstallRecordStore.h"
 #include "engine/PackageStaging.h"
 #include "engine/SkinPaths.h"
+#include "engine/StepRecord.h"
+#include "engine/StepUndo.h"
 #include "engine/Undo.h"
 #include "platform/Paths.h"
 #include "platform/RunningCopies.h"
@@ -20,7 +22,11 @@ void clearUnfinishedWork(const QString &qipRoot)
         InstallRecord::Record newest;
         QString reason;
         // The manifest alone names the folders; the saved copies are checked only by an undo.
-        if (!records.isEmpty() && InstallRecord::readManifest(records.last(), &newest, &reason)) {
+        if (records.isEmpty())
+            return;
+        if (StepRecord::isStepRecord(records.last())) {
+            dropStepNeverTaken(records.last());
+        } else if (InstallRecord::readManifest(records.last(), &newest, &reason)) {
             removeUnfinishedWrites(newest);
             InstallRecord::completeFromDisk(records.last(), newest);
         }

@@ -141,7 +141,7 @@ QByteArray trashInfoText(const QString &path, const QString &topFolder, const QD
         + "\nDeletionDate=" + when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1() + '\n';
 }
 
-int moveToTrash(const QString &path, TrashedEntry *entry)
+int reserveInTrash(const QString &path, TrashedEntry *entry)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     if (deviceOf(absolute) == dev_t(-1))
@@ -155,11 +155,22 @@ int moveToTrash(const QString &path, TrashedEntry *entry)
         return error;
     entry->trashedPath = place.trash + QStringLiteral("/files/") + name;
     entry->infoPath = place.trash + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo");
-    if (const int error = putInPlace(absolute, entry->trashedPath)) {
-        ::unlink(QFile::encodeName(entry->infoPath).constData());
-        return error;
-    }
     return 0;
+}
+
+int putInTrash(const QString &path, const TrashedEntry &entry)
+{
+    const int error = putInPlace(QFileInfo(path).absoluteFilePath(), entry.trashedPath);
+    if (error != 0)
+        ::unlink(QFile::encodeName(entry.infoPath).constData());
+    return error;
+}
+
+int moveToTrash(const QString &path, TrashedEntry *entry)
+{
+    if (const int error = reserveInTrash(path, entry))
+        return error;
+    return putInTrash(path, *entry);
 }
 
 } // namespace platform

@@ -21,6 +21,12 @@ struct TrashedEntry
 // number, with nothing left behind.
 int moveToTrash(const QString &path, TrashedEntry *entry);
 
+// The same in two halves, so that a caller can write down where the entry will lie before it
+// moves: reserveInTrash writes the .trashinfo and fills `entry`; putInTrash renames `path` to
+// it, or removes the .trashinfo again when it cannot. Each returns 0 or the system's error number.
+int reserveInTrash(const QString &path, TrashedEntry *entry);
+int putInTrash(const QString &path, const TrashedEntry &entry);
+
 // The text of a .trashinfo for `path`, deleted at `when` (local time): Path percent-encoded,
 // relative to `topFolder` when that is not empty.
 QByteArray trashInfoText(const QString &path, const QString &topFolder, const QDateTime &when);

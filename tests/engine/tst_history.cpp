@@ -1,12 +1,17 @@
 // The undo history without a window: a removal to the Trash and a switch of the current skin,
 // each undone, give back QIP's folder byte for byte; steps of the three kinds undone in a row
 // give back the folder before the first; a change in between refuses the undo and changes
-// nothing; on another file system the skin goes to that file system's own trash and back.
+// nothing; a step cut short before it took place is forgotten at the next start; on another
+// file system the skin goes to that file system's own trash and back.
 
 #include "engine/History.h"
 #include "engine/InstallRecordStore.h"
 #include "engine/Installation.h"
 #include "engine/InstalledSkinActions.h"
+#include "engine/StepRecord.h"
+#include "engine/UnfinishedWork.h"
+#include "platform/Checksum.h"
+#include "platform/Trash.h"
 #include "tests/support/FileChecks.h"
 #include "tests/support/FileEnvironment.h"
 #include "tests/support/NtfsMount.h"
@@ -38,6 +43,8 @@ private slots:
     void changeInBetweenRefuses_data();
     void changeInBetweenRefuses();
     void damagedStepRecordSetAside();
+    void stepCutShortForgottenAtStart_data();
+    void stepCutShortForgottenAtStart();
     void otherFileSystemHasItsOwnTrash();
 
 private:
@@ -109,6 +116,69 @@ void HistoryTest::threeStepsUndoneInARow()
     }
     QCOMPARE(snapshot(m_root), before);
     QCOMPARE(engine::undoNewestStep().kind, engine::UndoKind::NothingToUndo);
+}
+
+void HistoryTest::stepCutShortForgottenAtStart_data()
+{
+    QTest::addColumn<bool>("removal"); // else a switch to Blue
+    QTest::addColumn<bool>("tookPlace"); // the step's change made before the crash
+    QTest::newRow("removal recorded, folder not moved") << true << false;
+    QTest::newRow("switch recorded, current.cfg not written") << false << false;
+    QTest::newRow("removal that took place") << true << true;
+    QTest::newRow("switch that took place") << false << true;
+}
+
+// The state a crash leaves between a step's record and its change: the record written (for a
+// removal, with its place in the Trash taken), then, when `tookPlace`, the change made.
+void HistoryTest::stepCutShortForgottenAtStart()
+{
+    QFETCH(bool, removal);
+    QFETCH(bool, tookPlace);
+    const QString config = skins() + QStringLiteral("/current.cfg");
+    writeFile(config, "ICQ5\r\n1\r\n");
+    const auto beforeAll = snapshot(m_root);
+    engine::installSkin({m_root, Package, std::nullopt}); // an older step, to be undone afterwards
+
+    engine::StepRecord::Record record;
+    record.skin = QStringLiteral("Blue");
+    record.root = m_root;
+    record.time = QDateTime::currentDateTimeUtc();
+    platform::TrashedEntry trashed;
+    QByteArray before;
+    const QByteArray after = "Blue\r\n1\r\n";
+    if (removal) {
+        record.kind = engine::StepRecord::Kind::Removal;
+        record.path = skins() + QStringLiteral("/Blue");
+        record.tree = engine::StepRecord::treeFingerprint(record.path);
+        QCOMPARE(platform::reserveInTrash(record.path, &trashed), 0);
+        record.trashed = trashed.trashedPath;
+        record.trashInfo = trashed.infoPath;
+    } else {
+        record.kind = engine::StepRecord::Kind::Switch;
+        record.config = config;
+        record.existed = true;
+        record.mode = 0644;
+        before = contentsOf(config);
+        record.before = platform::Sha256::hash(before);
+        record.after = platform::Sha256::hash(after);
+    }
+    QString folder;
+    QCOMPARE(engine::StepRecord::write(record, before, &folder), 0);
+    if (tookPlace && removal)
+        QCOMPARE(platform::putInTrash(record.path, trashed), 0);
+    else if (tookPlace)
+        writeFile(config, after);
+    const auto cutShort = snapshot(m_root);
+
+    engine::clearUnfinishedWork(m_root);
+
+    QCOMPARE(snapshot(m_root), cutShort);
+    QCOMPARE(engine::InstallRecord::recordFolders().size(), tookPlace ? 2 : 1);
+    if (removal)
+        QCOMPARE(QFileInfo::exists(trashed.infoPath), tookPlace);
+    for (int step = tookPlace ? 2 : 1; step > 0; --step)
+        QCOMPARE(engine::undoNewestStep().kind, engine::UndoKind::Undone);
+    QCOMPARE(snapshot(m_root), beforeAll);
 }
 
 void HistoryTest::changeInBetweenRefuses_data()
