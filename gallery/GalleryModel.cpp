@@ -85,6 +85,8 @@ QVariant GalleryModel::data(const QModelIndex &index, int role) const
 
 std::optional<engine::Thumbnail> GalleryModel::thumbnail(const engine::PictureFile &picture) const
 {
+    if (picture.nativePath.isEmpty()) // a tile without that picture, not a missing file
+        return std::nullopt;
     return m_loader->thumbnail(picture, PictureBox, m_scale);
 }
 
