@@ -73,6 +73,8 @@ QVariant GalleryModel::data(const QModelIndex &index, int role) const
         return refusal(package.contactList);
     case ChatRefusalRole:
         return refusal(package.chat);
+    case SinglePictureRole:
+        return package.chat.nativePath.isEmpty();
     case Qt::ToolTipRole: {
         QStringList reasons{refusal(package.contactList), refusal(package.chat)};
         reasons.removeAll(QString());

@@ -95,6 +95,7 @@ private slots:
     void removalRefused();
     void menuAndButtons();
     void ctrlZInTheSearchFieldIsTheFields();
+    void screenshot();
 
 private:
     // The program on the test root, the gallery opened with Ctrl+G and turned to «Установленные»
@@ -168,6 +169,7 @@ void InstalledPageTest::tilesShowSkinsAndMarks()
     QTRY_VERIFY(!blue.data(GalleryModel::ContactListRole).value<QImage>().isNull());
     QVERIFY(blue.data(GalleryModel::ChatRole).value<QImage>().isNull());
     QVERIFY(blue.data(GalleryModel::ChatRefusalRole).toString().isEmpty()); // no chat picture at all
+    QVERIFY(blue.data(GalleryModel::SinglePictureRole).toBool());
     QTRY_VERIFY(!green.data(GalleryModel::ContactListRefusalRole).toString().isEmpty());
 }
 
@@ -316,6 +318,28 @@ void InstalledPageTest::ctrlZInTheSearchFieldIsTheFields()
     QCOMPARE(m_env->dialogs().boxes().size(), 1);
     QCOMPARE(contentsOf(skins() + QStringLiteral("/current.cfg")), QByteArray("Blue\r\n1\r\n"));
     QVERIFY(tileTexts(GalleryModel::FirstLineRole).at(0).startsWith(u"текущий · "_qs));
+}
+
+// The «Установленные» tab with its pictures painted, for the README (docs/screenshots/ in the
+// build folder).
+void InstalledPageTest::screenshot()
+{
+    openInstalledPage();
+    gallery()->resize(980, 330);
+    page()->loader()->waitForIdle();
+    const QModelIndex blue = tiles()->model()->index(0, 0);
+    QTRY_VERIFY(!blue.data(GalleryModel::ContactListRole).value<QImage>().isNull());
+    QTest::qWait(50);
+    const QImage shot = gallery()->grab().toImage();
+    // Blue's picture painted: its left half is red, its right half blue.
+    const QRect first = tiles()->visualRect(blue).translated(tiles()->viewport()->mapTo(gallery(), QPoint()));
+    // The one picture stands in the middle of the tile: red left of the centre, blue right of it.
+    const int x = first.center().x();
+    QCOMPARE(shot.pixelColor(x - 10, first.top() + 100), QColor(Qt::red));
+    QCOMPARE(shot.pixelColor(x + 10, first.top() + 100), QColor(Qt::blue));
+    const QString folder = QDir::cleanPath(QStringLiteral(LUMENO_BUILT_PROGRAM_DIR "/../docs/screenshots"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(shot.save(folder + QStringLiteral("/installed.png")));
 }
 
 QTEST_MAIN(InstalledPageTest)
