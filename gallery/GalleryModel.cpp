@@ -77,6 +77,9 @@ QVariant GalleryModel::data(const QModelIndex &index, int role) const
         return package.chat.nativePath.isEmpty();
     case Qt::ToolTipRole: {
         QStringList reasons{refusal(package.contactList), refusal(package.chat)};
+        // An installed skin's line of marks and measures may not fit its tile: it is said in full.
+        if (package.chat.nativePath.isEmpty())
+            reasons.prepend(package.firstLine);
         reasons.removeAll(QString());
         return reasons.isEmpty() ? QVariant() : reasons.join(QLatin1Char('\n'));
     }

@@ -171,6 +171,9 @@ void InstalledPageTest::tilesShowSkinsAndMarks()
     QVERIFY(blue.data(GalleryModel::ChatRefusalRole).toString().isEmpty()); // no chat picture at all
     QVERIFY(blue.data(GalleryModel::SinglePictureRole).toBool());
     QTRY_VERIFY(!green.data(GalleryModel::ContactListRefusalRole).toString().isEmpty());
+    // The line, which a long one may not fit on the tile, is the tooltip too, before the reason.
+    QCOMPARE(blue.data(Qt::ToolTipRole).toString(), lines.at(0));
+    QVERIFY(green.data(Qt::ToolTipRole).toString().startsWith(lines.at(1) + QLatin1Char('\n')));
 }
 
 void InstalledPageTest::followsTheSkinFolder()
