@@ -131,6 +131,8 @@ private:
     // What the handlers' names do not bind, each folder binds itself.
     void bindSkinActions(); // skins/: the catalogue's menu, the window's keys and drops
     void showSkinListMenu(const QPoint &globalPos);
+    // The undo entry of a menu, named for the newest step.
+    void addUndoAction(QMenu *menu);
     // skins/: the installations of QIP found, offered by the menus of «Задать» and the root field.
     void bindQipRootMenus();
     void showQipRootMenu(QMenu *menu, const QPoint &globalPos);

@@ -12,11 +12,7 @@ namespace {
 
 QString marks(const engine::InstalledSkin &skin)
 {
-    QStringList marks;
-    if (skin.current)
-        marks << QStringLiteral("текущий");
-    if (skin.stock)
-        marks << QStringLiteral("стандартный");
+    const QStringList marks = engine::installedMarks(skin);
     return marks.isEmpty() ? QString() : QStringLiteral(" (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 

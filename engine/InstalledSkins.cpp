@@ -78,6 +78,16 @@ QList<InstalledSkin> skinFolders(const QString &root)
 
 } // namespace
 
+QStringList installedMarks(const InstalledSkin &skin)
+{
+    QStringList marks;
+    if (skin.current)
+        marks << QStringLiteral("текущий");
+    if (skin.stock)
+        marks << QStringLiteral("стандартный");
+    return marks;
+}
+
 QList<InstalledSkin> installedSkins(const QString &root)
 {
     QList<InstalledSkin> result = skinFolders(root);

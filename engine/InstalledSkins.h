@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // The skins installed in QIP's skin directory: every folder there but the staging folder and
@@ -20,6 +21,9 @@ struct InstalledSkin
     bool stock = false; // ICQ5, whose smilies every other skin takes
     QString contactListPicture; // native path of its clbg.bmp, empty when it has none
 };
+
+// The skin's marks as the program shows them: «текущий», «стандартный», or none.
+QStringList installedMarks(const InstalledSkin &skin);
 
 // The installed skins of the QIP root `root`, ordered by name without regard to letter case.
 QList<InstalledSkin> installedSkins(const QString &root);

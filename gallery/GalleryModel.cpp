@@ -73,8 +73,13 @@ QVariant GalleryModel::data(const QModelIndex &index, int role) const
         return refusal(package.contactList);
     case ChatRefusalRole:
         return refusal(package.chat);
+    case SinglePictureRole:
+        return package.chat.nativePath.isEmpty();
     case Qt::ToolTipRole: {
         QStringList reasons{refusal(package.contactList), refusal(package.chat)};
+        // An installed skin's line of marks and measures may not fit its tile: it is said in full.
+        if (package.chat.nativePath.isEmpty())
+            reasons.prepend(package.firstLine);
         reasons.removeAll(QString());
         return reasons.isEmpty() ? QVariant() : reasons.join(QLatin1Char('\n'));
     }
@@ -85,6 +90,8 @@ QVariant GalleryModel::data(const QModelIndex &index, int role) const
 
 std::optional<engine::Thumbnail> GalleryModel::thumbnail(const engine::PictureFile &picture) const
 {
+    if (picture.nativePath.isEmpty()) // a tile without that picture, not a missing file
+        return std::nullopt;
     return m_loader->thumbnail(picture, PictureBox, m_scale);
 }
 

@@ -24,7 +24,8 @@ public:
         ContactListRole, // the thumbnail (QImage), or a null QImage while it is made
         ChatRole,
         ContactListRefusalRole, // why the picture shows a placeholder, or nothing
-        ChatRefusalRole
+        ChatRefusalRole,
+        SinglePictureRole // true for a tile with no chat picture at all (an installed skin)
     };
 
     // Each picture of a tile fits in a box of this many logical pixels.

@@ -2,11 +2,13 @@
 
 #include "app/Placement.h"
 #include "engine/ThumbnailCache.h"
+#include "gallery/InstalledSkinsPage.h"
 #include "gallery/StagedPackagesPage.h"
 #include "platform/Handlers.h"
 #include "settings/SettingsKey.h"
 
 #include <QBoxLayout>
+#include <QLineEdit>
 #include <QListView>
 #include <QShortcut>
 #include <QTabWidget>
@@ -15,16 +17,19 @@
 SkinGallery::SkinGallery(QWidget *parent, std::shared_ptr<engine::ThumbnailCache> cache)
     : QWidget(parent, Qt::Window)
     , m_pages(new QTabWidget(this))
-    , m_staged(new StagedPackagesPage(cache ? std::move(cache) : std::make_shared<engine::ThumbnailCache>(), m_pages))
 {
+    // Both pages share one cache of thumbnails.
+    if (!cache)
+        cache = std::make_shared<engine::ThumbnailCache>();
+    m_staged = new StagedPackagesPage(cache, m_pages);
+    m_installed = new InstalledSkinsPage(std::move(cache), m_pages);
     setObjectName(QStringLiteral("SkinGallery"));
     setWindowTitle(QStringLiteral("Галерея скинов"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    // One page for now; the tab bar shows itself when a second joins.
     m_pages->setObjectName(QStringLiteral("GalleryPages"));
-    m_pages->setTabBarAutoHide(true);
     m_pages->setDocumentMode(true);
     m_pages->addTab(m_staged, QStringLiteral("Для установки"));
+    m_pages->addTab(m_installed, QStringLiteral("Установленные"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_pages);
@@ -33,6 +38,16 @@ SkinGallery::SkinGallery(QWidget *parent, std::shared_ptr<engine::ThumbnailCache
 
     auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(close, &QShortcut::activated, this, &QWidget::close);
+
+    // Ctrl+Z undoes the newest step, except in the search field, where it is the field's own.
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    undo->setContext(Qt::WindowShortcut);
+    connect(undo, &QShortcut::activated, this, [this] {
+        const auto *field = qobject_cast<const QLineEdit *>(focusWidget());
+        if (!field || field->isReadOnly())
+            emit undoAsked();
+    });
+    connect(m_installed, &InstalledSkinsPage::undoAsked, this, &SkinGallery::undoAsked);
 }
 
 SkinGallery::~SkinGallery()
@@ -54,6 +69,7 @@ void SkinGallery::open(const QString &qipRoot)
         m_placed = true;
     }
     m_staged->showPackagesOf(qipRoot);
+    m_installed->showSkinsOf(qipRoot);
     // A window of its own, not one kept above the main window: choosing brings the main window
     // forward over it.
     winId();
@@ -61,7 +77,14 @@ void SkinGallery::open(const QString &qipRoot)
     show();
     raise();
     activateWindow();
-    m_staged->view()->setFocus(Qt::ActiveWindowFocusReason);
+    if (QWidget *page = m_pages->currentWidget())
+        page->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void SkinGallery::reload()
+{
+    m_staged->reload();
+    m_installed->reload();
 }
 
 void SkinGallery::hideEvent(QHideEvent *event)

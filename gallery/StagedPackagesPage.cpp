@@ -4,7 +4,7 @@
 #include "gallery/GalleryFilter.h"
 #include "gallery/GalleryModel.h"
 #include "gallery/ThumbnailLoader.h"
-#include "gallery/TileDelegate.h"
+#include "gallery/TileView.h"
 #include "platform/Handlers.h"
 #include "platform/Paths.h"
 
@@ -17,7 +17,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -48,20 +47,7 @@ StagedPackagesPage::StagedPackagesPage(std::shared_ptr<engine::ThumbnailCache> c
     m_view->setObjectName(QStringLiteral("GalleryView"));
     m_view->setAccessibleName(QStringLiteral("Скины"));
     m_view->setModel(m_filter);
-    m_view->setItemDelegate(new TileDelegate(m_view));
-    // Rows of tiles laid out as a wrapped list: unlike the icon mode, which places every item
-    // anew for each search, a list of uniform items lays out by arithmetic.
-    m_view->setFlow(QListView::LeftToRight);
-    m_view->setMovement(QListView::Static);
-    m_view->setResizeMode(QListView::Adjust);
-    m_view->setWrapping(true);
-    m_view->setUniformItemSizes(true);
-    m_view->setSpacing(4);
-    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_view->setGridSize(TileDelegate::tileSize(m_view->fontMetrics()) + QSize(8, 8));
-    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_view->setMinimumSize(m_view->gridSize() + QSize(40, 20));
+    setUpTileView(m_view);
 
     auto *top = new QHBoxLayout;
     top->addWidget(label);
@@ -74,10 +60,7 @@ StagedPackagesPage::StagedPackagesPage(std::shared_ptr<engine::ThumbnailCache> c
 
     platform::onSignal(m_search, &QLineEdit::textChanged, this, [this](const QString &text) { search(text); });
     m_search->installEventFilter(this);
-    m_view->installEventFilter(this);
-    auto *menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_view);
-    menuKey->setContext(Qt::WidgetShortcut);
-    platform::onSignal(menuKey, &QShortcut::activated, this, [this] { showTileMenu({}, true); });
+    bindTileMenuKeys(m_view, this, [this] { showTileMenu({}, true); });
     platform::onSignal(m_view, &QAbstractItemView::activated, this,
                        [this](const QModelIndex &index) { emit chosen(index.data().toString()); });
     platform::onSignal(m_view, &QWidget::customContextMenuRequested, this,
@@ -125,12 +108,6 @@ void StagedPackagesPage::setCurrentPackage(const QString &name)
 
 bool StagedPackagesPage::eventFilter(QObject *watched, QEvent *event)
 {
-    // The menu key opens the current tile's menu, wherever the pointer is.
-    if (watched == m_view && event->type() == QEvent::ContextMenu
-        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard) {
-        platform::runHandler([&] { showTileMenu({}, true); });
-        return true;
-    }
     // From the search field, the keys that move between tiles move between them, and Enter
     // chooses the current one, so the user need not leave the field.
     if (watched != m_search || event->type() != QEvent::KeyPress)
@@ -183,14 +160,11 @@ void StagedPackagesPage::keepACurrentTile()
 
 void StagedPackagesPage::showTileMenu(const QPoint &viewportPos, bool fromKeyboard)
 {
-    // The pointer's tile, or the current one for the keyboard; none between tiles.
-    const QModelIndex index = fromKeyboard ? m_view->currentIndex() : m_view->indexAt(viewportPos);
+    QPoint at;
+    const QModelIndex index = tileForMenu(m_view, viewportPos, fromKeyboard, &at);
     if (!index.isValid())
         return;
-    m_view->setCurrentIndex(index);
     const QString package = index.data().toString();
-    const QRect tile = m_view->visualRect(index);
-    const QPoint at = tile.contains(viewportPos) ? viewportPos : tile.center();
 
     auto *menu = new QMenu(this);
     menu->setObjectName(QStringLiteral("GalleryTileMenu"));

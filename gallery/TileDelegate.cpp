@@ -75,11 +75,13 @@ void TileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 
     const QRect inner = option.rect.adjusted(Margin, Margin, -Margin, -Margin);
     const QSize box = GalleryModel::PictureBox;
-    const QRect left(inner.topLeft(), box);
+    const bool single = index.data(GalleryModel::SinglePictureRole).toBool();
+    const QRect left(inner.topLeft() + QPoint(single ? (inner.width() - box.width()) / 2 : 0, 0), box);
     const QRect right(left.topRight() + QPoint(Gap + 1, 0), box);
     paintPicture(painter, left, index, GalleryModel::ContactListRole, GalleryModel::ContactListRefusalRole,
                  option.palette);
-    paintPicture(painter, right, index, GalleryModel::ChatRole, GalleryModel::ChatRefusalRole, option.palette);
+    if (!single)
+        paintPicture(painter, right, index, GalleryModel::ChatRole, GalleryModel::ChatRefusalRole, option.palette);
 
     const QColor text = option.palette.color(QPalette::Text);
     QRect line(inner.left(), left.bottom() + Gap, inner.width(), option.fontMetrics.height());

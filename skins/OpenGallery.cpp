@@ -24,6 +24,7 @@ void TForm2::OpenSkinGallery()
                            [this](const QString &skin) { previewSkin(skin); });
         platform::onSignal(page, &StagedPackagesPage::checkAsked, this,
                            [this](const QString &skin) { checkSkinPackage(skin); });
+        platform::onSignal(gallery, &SkinGallery::undoAsked, this, &TForm2::UndoLastInstallation);
     }
     gallery->open(Edit1->text());
 }

@@ -1,9 +1,10 @@
 // The skin actions beyond the buttons: the catalogue's context menu (add from an archive, check
-// a package, the gallery, undo the last installation), the install button's menu, the window's shortcuts,
+// a package, the gallery, undo the newest step), the install button's menu, the window's shortcuts,
 // and files dropped on the window.
 
 #include "app/Unit2.h"
 
+#include "engine/History.h"
 #include "engine/QipRoot.h"
 #include "engine/SkinNames.h"
 #include "engine/UnfinishedWork.h"
@@ -147,9 +148,17 @@ void TForm2::showSkinListMenu(const QPoint &globalPos)
     QAction *gallery = menu->addAction(QStringLiteral("Галерея скинов…"));
     gallery->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     platform::onSignal(gallery, &QAction::triggered, this, &TForm2::OpenSkinGallery);
-    QAction *undo = menu->addAction(QStringLiteral("Отменить последнюю установку"));
-    platform::onSignal(undo, &QAction::triggered, this, &TForm2::UndoLastInstallation);
+    addUndoAction(menu);
     menu->popup(globalPos);
+}
+
+void TForm2::addUndoAction(QMenu *menu)
+{
+    // Named for the step it will undo; with nothing to undo, shown disabled.
+    const std::optional<engine::HistoryStep> step = engine::newestStep();
+    QAction *undo = menu->addAction(engine::undoCaption(step));
+    undo->setEnabled(step.has_value());
+    platform::onSignal(undo, &QAction::triggered, this, &TForm2::UndoLastInstallation);
 }
 
 void TForm2::bindSkinActions()
@@ -166,17 +175,16 @@ void TForm2::bindSkinActions()
     platform::onSignal(menuKey, &QShortcut::activated, this,
                        [this, edit] { showSkinListMenu(edit->mapToGlobal(QPoint(0, edit->height()))); });
 
-    // "Установить" offers the undo of what it did.
+    // "Установить" offers the undo of the newest step.
     Button2->setContextMenuPolicy(Qt::CustomContextMenu);
     platform::onSignal(Button2, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         auto *menu = new QMenu(Button2);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        QAction *undo = menu->addAction(QStringLiteral("Отменить последнюю установку"));
-        platform::onSignal(undo, &QAction::triggered, this, &TForm2::UndoLastInstallation);
+        addUndoAction(menu);
         menu->popup(Button2->mapToGlobal(pos));
     });
 
-    // Ctrl+Z undoes the last installation, except in a text field, where it is the field's own.
+    // Ctrl+Z undoes the newest step, except in a text field, where it is the field's own.
     auto *undo = new QShortcut(QKeySequence::Undo, this);
     undo->setContext(Qt::WindowShortcut);
     platform::onSignal(undo, &QShortcut::activated, this, [this] {

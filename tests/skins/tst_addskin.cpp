@@ -282,7 +282,8 @@ void AddSkinTest::contextMenu()
     for (qsizetype i = separator + 1; i < actions.size(); ++i)
         after << actions.at(i)->text();
     QCOMPARE(after,
-             (QStringList{AddEntry, u"Проверить скин"_qs, u"Галерея скинов…"_qs, u"Отменить последнюю установку"_qs}));
+             (QStringList{AddEntry, u"Проверить скин"_qs, u"Галерея скинов…"_qs, u"Отменить последнее действие"_qs}));
+    QVERIFY(!actions.last()->isEnabled()); // nothing installed yet: nothing to undo
 
     // The entry opens the archive dialog.
     m_env->dialogs().answerFile(std::nullopt);

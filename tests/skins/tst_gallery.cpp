@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace skinsFixture;
@@ -498,7 +499,11 @@ void GalleryTest::keepsItsSizeAndPlace()
     QVERIFY(gallery());
     QVERIFY(QTest::qWaitForWindowExposed(gallery()));
     QCOMPARE(gallery()->geometry(), kept);
-    QVERIFY(gallery()->pages()->tabBar()->isHidden()); // one page: no tabs to choose
+    QTabBar *tabs = gallery()->pages()->tabBar();
+    QVERIFY(tabs->isVisible());
+    QCOMPARE(tabs->count(), 2);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Для установки"));
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Установленные"));
 }
 
 // The gallery on the demo installation, its thumbnails painted, for the README (docs/screenshots/

@@ -31,7 +31,11 @@ namespace {
 const QString UndoDone = QStringLiteral("Установка отменена");
 const QString NothingToUndo = QStringLiteral("Отменять нечего");
 const QString CannotUndo = QStringLiteral("Последнюю установку");
-const QString UndoAction = QStringLiteral("Отменить последнюю установку");
+// The undo entry, named for the installation it undoes.
+QString undoAction(const QString &skin)
+{
+    return QStringLiteral("Отменить установку «%1»").arg(skin);
+}
 const QString CheckAction = QStringLiteral("Проверить скин");
 
 // A file the copy or a whole-file write was filling when the program was killed, as it stays
@@ -538,7 +542,7 @@ void UndoTest::reachedFromMenusAndShortcut()
     QCOMPARE(actions.at(actions.size() - 4)->text(), QStringLiteral("Добавить скин из архива…"));
     QCOMPARE(actions.at(actions.size() - 3)->text(), CheckAction);
     QCOMPARE(actions.at(actions.size() - 2)->text(), QStringLiteral("Галерея скинов…"));
-    QCOMPARE(actions.last()->text(), UndoAction);
+    QCOMPARE(actions.last()->text(), undoAction(QStringLiteral("Ember.VX")));
     QVERIFY(actions.first()->text().contains(QStringLiteral("Undo"))
             || actions.first()->text().contains(QStringLiteral("Отменить")));
     m_env->dialogs().clear();
@@ -553,7 +557,7 @@ void UndoTest::reachedFromMenusAndShortcut()
     QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
     menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     QCOMPARE(menu->actions().size(), 1);
-    QCOMPARE(menu->actions().first()->text(), UndoAction);
+    QCOMPARE(menu->actions().first()->text(), undoAction(QStringLiteral("Lagoon.VX")));
     m_env->dialogs().clear();
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
@@ -573,6 +577,13 @@ void UndoTest::reachedFromMenusAndShortcut()
     QTest::keyClick(Form2->Button2, Qt::Key_Z, Qt::ControlModifier);
     QTRY_COMPARE(records().size(), 0);
     QVERIFY(m_env->dialogs().texts().value(0).startsWith(UndoDone));
+
+    // Nothing left: the entry says so, disabled.
+    QApplication::sendEvent(Form2->Button2, &onButton);
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QCOMPARE(menu->actions().first()->text(), QStringLiteral("Отменить последнее действие"));
+    QVERIFY(!menu->actions().first()->isEnabled());
+    menu->close();
 }
 
 QTEST_MAIN(UndoTest)
