@@ -7,36 +7,18 @@
 
 namespace {
 
-// The source as a script may test it, whatever the program calls it.
-QString sourceId(engine::QipSource source)
-{
-    switch (source) {
-    case engine::QipSource::Wine:
-        return QStringLiteral("wine");
-    case engine::QipSource::Winetricks:
-        return QStringLiteral("winetricks");
-    case engine::QipSource::PlayOnLinux:
-        return QStringLiteral("playonlinux");
-    case engine::QipSource::Bottles:
-        return QStringLiteral("bottles");
-    case engine::QipSource::Lutris:
-        return QStringLiteral("lutris");
-    case engine::QipSource::CrossOver:
-        return QStringLiteral("crossover");
-    case engine::QipSource::Proton:
-        return QStringLiteral("proton");
-    case engine::QipSource::Partition:
-        break;
-    }
-    return QStringLiteral("partition");
-}
+// The source as a script may test it, whatever the program calls it; in the order of
+// engine::QipSource.
+const char *const SourceIds[]
+    = {"wine", "winetricks", "playonlinux", "bottles", "lutris", "crossover", "proton", "partition"};
+static_assert(std::size(SourceIds) == std::size_t(engine::QipSource::Partition) + 1);
 
 QJsonObject toJson(int number, const engine::QipInstallation &installation)
 {
     return {
         {QStringLiteral("number"), number},
         {QStringLiteral("path"), installation.path},
-        {QStringLiteral("source"), sourceId(installation.source)},
+        {QStringLiteral("source"), jsonName(installation.source, SourceIds)},
         {QStringLiteral("sourceName"), engine::qipSourceName(installation.source)},
         {QStringLiteral("place"), installation.place},
         {QStringLiteral("placeName"), installation.placeName},
