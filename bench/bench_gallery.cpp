@@ -7,6 +7,7 @@
 //   bench_gallery [work folder]     needs an X server (xvfb-run -a bench/bench_gallery)
 //   The packages take some 600 MB in the work folder (a temporary folder by default).
 
+#include "bench/PaintUntil.h"
 #include "engine/GalleryPackages.h"
 #include "engine/ThumbnailCache.h"
 #include "gallery/GalleryModel.h"
@@ -119,13 +120,7 @@ double openToFirstScreen(SkinGallery &gallery, const QString &root)
     timer.start();
     gallery.open(root);
     QListView *view = gallery.stagedPage()->view();
-    view->viewport()->repaint();
-    while (!screenReady(view)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        view->viewport()->repaint();
-    }
-    QCoreApplication::processEvents();
-    view->viewport()->repaint();
+    paintUntil(view, screenReady);
     return timer.nsecsElapsed() / 1e6;
 }
 

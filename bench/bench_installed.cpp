@@ -5,6 +5,7 @@
 //
 //   bench_installed [work folder]     needs an X server (xvfb-run -a bench/bench_installed)
 
+#include "bench/PaintUntil.h"
 #include "engine/InstalledSkins.h"
 #include "engine/ThumbnailCache.h"
 #include "gallery/GalleryModel.h"
@@ -79,13 +80,7 @@ double turnToFirstScreen(SkinGallery &gallery, const QString &root)
     timer.start();
     gallery.pages()->setCurrentWidget(gallery.installedPage());
     QListView *view = gallery.installedPage()->view();
-    view->viewport()->repaint();
-    while (!screenReady(view)) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        view->viewport()->repaint();
-    }
-    QCoreApplication::processEvents();
-    view->viewport()->repaint();
+    paintUntil(view, screenReady);
     return timer.nsecsElapsed() / 1e6;
 }
 
