@@ -5,8 +5,7 @@
 
 // Paints `view` until `ready(view)` says its first screen is complete, letting the thumbnail
 // threads' results in between, then paints once more: what the user sees when it settles.
-template<typename Ready>
-void paintUntil(QListView *view, Ready ready)
+template <typename Ready> void paintUntil(QListView *view, Ready ready)
 {
     view->viewport()->repaint();
     while (!ready(view)) {
