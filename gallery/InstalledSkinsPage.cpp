@@ -75,15 +75,13 @@ InstalledSkinsPage::InstalledSkinsPage(std::shared_ptr<engine::ThumbnailCache> c
 
 InstalledSkinsPage::~InstalledSkinsPage() = default;
 
-QPushButton *InstalledSkinsPage::addButton(const QString &text, const QString &name,
-                                           void (InstalledSkinsPage::*action)())
+void InstalledSkinsPage::addButton(const QString &text, const QString &name, void (InstalledSkinsPage::*action)())
 {
     auto *button = new QPushButton(text, m_buttons);
     button->setObjectName(name);
     button->setAutoDefault(false);
     m_buttons->layout()->addWidget(button);
     platform::onSignal(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
-    return button;
 }
 
 void InstalledSkinsPage::showSkinsOf(const QString &qipRoot)

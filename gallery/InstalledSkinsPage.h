@@ -57,7 +57,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QPushButton *addButton(const QString &text, const QString &name, void (InstalledSkinsPage::*action)());
+    void addButton(const QString &text, const QString &name, void (InstalledSkinsPage::*action)());
     const engine::InstalledSkin *current() const;
     void showTileMenu(const QPoint &viewportPos, bool fromKeyboard);
     void updateButtons();
