@@ -55,9 +55,14 @@ public:
     void previewSkin(const QString &skin);
     void checkSkinPackage(const QString &skin);
 
-    // --- preview/: loads one picture of the chosen skin package (fileName such as
-    // "\\clbg.bmp") into an image.
+    // --- preview/: loads one picture of the previewed skin (fileName such as "\\clbg.bmp")
+    // into an image: the installed skin asked for by previewInstalledSkin, else the package
+    // chosen in the skin list.
     void loadSkinPicture(platform::ImageBox *image, const QString &fileName);
+    // Opens the preview chooser for the installed skin `skin` of the current QIP root.
+    void previewInstalledSkin(const QString &skin);
+    // The preview shows the package chosen in the skin list again.
+    void previewChosenPackage();
     // Makes the preview pages' controls, once; every later call returns at once.
     void buildPreviewPages();
 
@@ -140,6 +145,15 @@ private:
     void setChosenQipRoot(const QString &folder); // what «Задать» does with the folder chosen
 
     class FoundQip *m_foundQip = nullptr;
+    // preview/: the installed skin the preview shows, with the root it was asked under; no skin
+    // while the preview shows the skin list's package.
+    struct InstalledPreview
+    {
+        QString root;
+        QString skin;
+    } m_installedPreview;
+    QString previewedSkinFolder() const;
+    void showPreviewChooser();
     void soundCueOnEntry(std::initializer_list<QWidget *> buttons); // guidance/: buttons' cues
 };
 

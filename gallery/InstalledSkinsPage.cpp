@@ -47,8 +47,7 @@ InstalledSkinsPage::InstalledSkinsPage(std::shared_ptr<engine::ThumbnailCache> c
     buttons->setContentsMargins(0, 0, 0, 0);
     addButton(QStringLiteral("Сделать текущим"), QStringLiteral("MakeCurrentButton"), &InstalledSkinsPage::makeCurrent);
     addButton(QStringLiteral("Удалить"), QStringLiteral("RemoveButton"), &InstalledSkinsPage::remove);
-    // The preview pages read a staged package's files; an installed skin's are not handed to them.
-    m_preview = addButton(QStringLiteral("Просмотреть"), QStringLiteral("PreviewInstalledButton"), nullptr);
+    addButton(QStringLiteral("Просмотреть"), QStringLiteral("PreviewInstalledButton"), &InstalledSkinsPage::preview);
     addButton(QStringLiteral("Открыть папку"), QStringLiteral("OpenFolderButton"), &InstalledSkinsPage::openFolder);
     buttons->addStretch(1);
 
@@ -76,16 +75,13 @@ InstalledSkinsPage::InstalledSkinsPage(std::shared_ptr<engine::ThumbnailCache> c
 
 InstalledSkinsPage::~InstalledSkinsPage() = default;
 
-QPushButton *InstalledSkinsPage::addButton(const QString &text, const QString &name,
-                                           void (InstalledSkinsPage::*action)())
+void InstalledSkinsPage::addButton(const QString &text, const QString &name, void (InstalledSkinsPage::*action)())
 {
     auto *button = new QPushButton(text, m_buttons);
     button->setObjectName(name);
     button->setAutoDefault(false);
     m_buttons->layout()->addWidget(button);
-    if (action)
-        platform::onSignal(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
-    return button;
+    platform::onSignal(button, &QPushButton::clicked, this, [this, action] { (this->*action)(); });
 }
 
 void InstalledSkinsPage::showSkinsOf(const QString &qipRoot)
@@ -171,6 +167,12 @@ void InstalledSkinsPage::remove()
     reload();
 }
 
+void InstalledSkinsPage::preview()
+{
+    if (const engine::InstalledSkin *skin = current())
+        emit previewAsked(skin->name);
+}
+
 void InstalledSkinsPage::openFolder()
 {
     if (const engine::InstalledSkin *skin = current())
@@ -190,7 +192,8 @@ void InstalledSkinsPage::showTileMenu(const QPoint &viewportPos, bool fromKeyboa
     platform::onSignal(makeCurrent, &QAction::triggered, this, &InstalledSkinsPage::makeCurrent);
     QAction *remove = menu->addAction(QStringLiteral("Удалить"));
     platform::onSignal(remove, &QAction::triggered, this, &InstalledSkinsPage::remove);
-    menu->addAction(QStringLiteral("Просмотреть"))->setEnabled(false);
+    QAction *preview = menu->addAction(QStringLiteral("Просмотреть"));
+    platform::onSignal(preview, &QAction::triggered, this, &InstalledSkinsPage::preview);
     QAction *open = menu->addAction(QStringLiteral("Открыть папку"));
     platform::onSignal(open, &QAction::triggered, this, &InstalledSkinsPage::openFolder);
     menu->addSeparator();
@@ -206,7 +209,7 @@ void InstalledSkinsPage::updateButtons()
 {
     const bool any = m_view->currentIndex().isValid();
     for (QPushButton *button : m_buttons->findChildren<QPushButton *>())
-        button->setEnabled(any && button != m_preview);
+        button->setEnabled(any);
 }
 
 void InstalledSkinsPage::follow()

@@ -19,7 +19,7 @@ class ThumbnailCache;
 
 // The gallery's page of the installed skins: one tile per skin folder of QIP's skin directory,
 // with its marks, and the actions on the current tile: make it QIP's current skin, remove it to
-// the Trash, open its folder. It follows the skin directory while shown.
+// the Trash, preview it, open its folder. It follows the skin directory while shown.
 class InstalledSkinsPage final : public QWidget
 {
     Q_OBJECT
@@ -40,6 +40,7 @@ public:
     // The actions on the current tile, as its menu, its buttons and its keys run them.
     void makeCurrent();
     void remove();
+    void preview();
     void openFolder();
 
     QListView *view() const { return m_view; }
@@ -47,6 +48,8 @@ public:
     ThumbnailLoader *loader() const { return m_loader; }
 
 signals:
+    // «Просмотреть» for the installed skin `skin`.
+    void previewAsked(const QString &skin);
     // The undo entry of a tile's menu.
     void undoAsked();
 
@@ -54,7 +57,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    QPushButton *addButton(const QString &text, const QString &name, void (InstalledSkinsPage::*action)());
+    void addButton(const QString &text, const QString &name, void (InstalledSkinsPage::*action)());
     const engine::InstalledSkin *current() const;
     void showTileMenu(const QPoint &viewportPos, bool fromKeyboard);
     void updateButtons();
@@ -66,7 +69,6 @@ private:
     GalleryModel *m_model;
     QListView *m_view;
     QWidget *m_buttons;
-    QPushButton *m_preview = nullptr;
     QFileSystemWatcher *m_watcher;
     QTimer *m_reload;
     bool m_stale = false; // the root changed while the page was hidden

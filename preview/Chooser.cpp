@@ -1,28 +1,24 @@
-// The preview chooser's buttons, and the main window's button that opens the chooser.
+// The preview chooser's buttons, and the main window's button that opens the chooser for the
+// package chosen in the skin list.
 
 #include "app/Unit2.h"
-#include "engine/SkinNames.h"
-#include "engine/SkinPaths.h"
-#include "platform/ImageBox.h"
 #include "preview/Unit3.h"
 #include "settings/DataPaths.h"
 #include "settings/SoundCues.h"
 
 void TForm2::Button3Click()
 {
+    previewChosenPackage();
+    showPreviewChooser();
+}
+
+void TForm2::showPreviewChooser()
+{
     playCue(DataPath::Click);
     // Modeless: the main window stays usable, and a second click only brings it forward.
     Form3->show();
     Form3->raise();
     Form3->activateWindow();
-}
-
-void TForm2::loadSkinPicture(platform::ImageBox *image, const QString &fileName)
-{
-    // Both texts are read at every load: the user may pick another skin while the chooser is open.
-    const QString skin = ComboBox1->currentText();
-    engine::requireUsableSkinName(skin);
-    image->loadFromFile(engine::SkinPath::packageFile(Edit1->text(), skin, fileName));
 }
 
 void TForm3::Button1Click()

@@ -11,7 +11,13 @@ TForm3::TForm3(QWidget *parent)
 {
     setFont(programFont());
     setupUi(this);
+    m_title = windowTitle();
     setFixedSize(314, 104);
     centreAtFirstShow(this);
     platform::bindNamedHandlers(this);
+}
+
+void TForm3::nameInstalledSkin(const QString &skin)
+{
+    setWindowTitle(skin.isEmpty() ? m_title : QStringLiteral("Установленный скин «%1»").arg(skin));
 }

@@ -13,6 +13,10 @@ class TForm3 : public QWidget, public Ui::TForm3
 public:
     explicit TForm3(QWidget *parent = nullptr);
 
+    // The title names the installed skin the preview shows; without one it is the chooser's own,
+    // for the package chosen in the skin list.
+    void nameInstalledSkin(const QString &skin);
+
     // Bound by name (platform::bindNamedHandlers).
 public slots:
     void Button1Click();
@@ -21,6 +25,9 @@ public slots:
     void Button1MouseEnter();
     void Button2MouseEnter();
     void Button3MouseEnter();
+
+private:
+    QString m_title;
 };
 
 extern TForm3 *Form3;

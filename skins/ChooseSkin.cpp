@@ -11,6 +11,8 @@
 
 void TForm2::ComboBox1Change()
 {
+    // A skin picked in the list is what the preview shows from now on.
+    previewChosenPackage();
     {
         SettingsKey key;
         playCue(key, DataPath::RelativeDeployment);

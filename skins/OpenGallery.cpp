@@ -1,9 +1,11 @@
-// «Галерея скинов»: the staged packages as tiles, in a window of their own. What a tile asks for
-// is done as the main window does it: choosing runs the skin list's selection handler.
+// «Галерея скинов»: the staged packages and the installed skins as tiles, in a window of their
+// own. What a package's tile asks for is done as the main window does it: choosing runs the skin
+// list's selection handler. An installed skin is previewed from its own folder.
 
 #include "app/Unit2.h"
 
 #include "app/Forms.h"
+#include "gallery/InstalledSkinsPage.h"
 #include "gallery/SkinGallery.h"
 #include "gallery/StagedPackagesPage.h"
 #include "platform/Handlers.h"
@@ -24,6 +26,8 @@ void TForm2::OpenSkinGallery()
                            [this](const QString &skin) { previewSkin(skin); });
         platform::onSignal(page, &StagedPackagesPage::checkAsked, this,
                            [this](const QString &skin) { checkSkinPackage(skin); });
+        platform::onSignal(gallery->installedPage(), &InstalledSkinsPage::previewAsked, this,
+                           [this](const QString &skin) { previewInstalledSkin(skin); });
         platform::onSignal(gallery, &SkinGallery::undoAsked, this, &TForm2::UndoLastInstallation);
     }
     gallery->open(Edit1->text());

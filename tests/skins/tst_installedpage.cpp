@@ -1,8 +1,12 @@
 // The gallery's «Установленные» page: its tiles and marks, the skin folder followed, making a
-// skin current and removing one by keys, the refused removals, opening a folder, and the undo
-// entry named for each kind of step, undone by Ctrl+Z in the gallery.
+// skin current and removing one by keys, the refused removals, opening a folder, previewing an
+// installed skin in its own pictures, and the undo entry named for each kind of step, undone by
+// Ctrl+Z in the gallery.
 
 #include "tests/support/SkinsFixture.h"
+
+#include "tests/preview/PreviewFixture.h"
+#include "tests/support/Pointer.h"
 
 #include "engine/InstalledSkinActions.h"
 #include "gallery/GalleryModel.h"
@@ -94,6 +98,9 @@ private slots:
     void removalRefused_data();
     void removalRefused();
     void menuAndButtons();
+    void previewShowsTheInstalledPictures_data();
+    void previewShowsTheInstalledPictures();
+    void actionsNeedATile();
     void ctrlZInTheSearchFieldIsTheFields();
     void screenshot();
 
@@ -285,7 +292,7 @@ void InstalledPageTest::menuAndButtons()
     openInstalledPage();
     goToTile(u"Green"_qs);
     QCOMPARE(tileMenuEntries(),
-             (QStringList{u"Сделать текущим"_qs, u"Удалить"_qs, u"Просмотреть (disabled)"_qs, u"Открыть папку"_qs,
+             (QStringList{u"Сделать текущим"_qs, u"Удалить"_qs, u"Просмотреть"_qs, u"Открыть папку"_qs,
                           u"Отменить последнее действие (disabled)"_qs}));
 
     // «Открыть папку» hands the skin's folder to the desktop.
@@ -297,6 +304,102 @@ void InstalledPageTest::menuAndButtons()
     QCOMPARE(contentsOf(skins() + QStringLiteral("/current.cfg")), QByteArray("Green\r\n1\r\n"));
     QCOMPARE(page()->currentSkin(), u"Green"_qs);
     QVERIFY(m_env->dialogs().boxes().isEmpty());
+}
+
+void InstalledPageTest::previewShowsTheInstalledPictures_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<bool>("byMenu"); // the tile menu's entry by keys, else the button
+    QTest::addColumn<QString>("contactList"); // the skin's picture files, in their letter case
+    QTest::addColumn<QString>("chat");
+
+    QTest::newRow("a package's namesake, by the button")
+        << u"Aurora.VX"_qs << false << u"CLBG.BMP"_qs << u"MsgBg.bmp"_qs;
+    QTest::newRow("the current skin, by the menu") << u"Blue"_qs << true << u"clbg.bmp"_qs << u"msgbg.bmp"_qs;
+    QTest::newRow("the stock skin, by the menu") << u"ICQ5"_qs << true << u"clbg.bmp"_qs << u"msgbg.bmp"_qs;
+}
+
+void InstalledPageTest::previewShowsTheInstalledPictures()
+{
+    QFETCH(QString, skin);
+    QFETCH(bool, byMenu);
+    QFETCH(QString, contactList);
+    QFETCH(QString, chat);
+    using previewFixture::bitmapFile;
+    using previewFixture::encoded;
+    using previewFixture::filled;
+    using previewFixture::pictureOf;
+    // Aurora.VX installed in pictures of its own, not its package's.
+    writeFile(skins() + QStringLiteral("/Aurora.VX/CLBG.BMP"), encoded(filled({30, 50}, Qt::green)));
+    writeFile(skins() + QStringLiteral("/Aurora.VX/MsgBg.bmp"), encoded(filled({60, 20}, Qt::magenta)));
+    writeFile(skins() + QStringLiteral("/Blue/msgbg.bmp"), encoded(filled({60, 20}, Qt::cyan)));
+    const QString folder = skins() + QLatin1Char('/') + skin + QLatin1Char('/');
+    const QString package = packageOf(m_root, u"Aurora.VX"_qs) + QLatin1Char('/');
+    QVERIFY(bitmapFile(folder + contactList) != bitmapFile(package + u"clbg.bmp"_qs));
+    QVERIFY(bitmapFile(folder + chat) != bitmapFile(package + u"msgbg.bmp"_qs));
+    openInstalledPage();
+    pick(u"Aurora.VX"_qs); // the skin list holds the package of the same name
+    gallery()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(gallery()));
+    tiles()->setFocus();
+    QTRY_VERIFY(tiles()->hasFocus());
+    goToTile(skin);
+
+    if (byMenu) {
+        QTest::keyClick(tiles(), Qt::Key_F10, Qt::ShiftModifier);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        QCOMPARE(menu->activeAction()->text(), u"Просмотреть"_qs);
+        QTest::keyClick(menu, Qt::Key_Return);
+    } else {
+        QTest::mouseClick(page()->findChild<QPushButton *>(u"PreviewInstalledButton"_qs), Qt::LeftButton);
+    }
+    QTRY_VERIFY(Form3->isVisible());
+    QCOMPARE(Form3->windowTitle(), u"Установленный скин «%1»"_qs.arg(skin));
+    QTest::mouseClick(Form3->Button1, Qt::LeftButton);
+    QCOMPARE(pictureOf(Form2->Image10), bitmapFile(folder + contactList));
+    QTest::mouseClick(Form3->Button2, Qt::LeftButton);
+    QCOMPARE(pictureOf(Form2->Image15), bitmapFile(folder + chat));
+    QVERIFY(m_env->dialogs().boxes().isEmpty());
+
+    // A picture the skin lacks is refused as a package's is, naming the file in the skin's folder.
+    QVERIFY(!QFileInfo::exists(folder + u"splash.bmp"_qs));
+    QTest::mouseClick(Form3->Button3, Qt::LeftButton);
+    rightClick(Form2->Image20, QPoint(6, 6));
+    const QStringList errors = previewFixture::errorsShown(*m_env);
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors[0].contains(folder + u"splash.bmp"_qs), qPrintable(errors[0]));
+
+    // Picking in the skin list brings the package back, and the main window's «Просмотреть»
+    // shows the package's pictures, under the chooser's own title.
+    for (QWidget *previewPage : {Form2->TabSheet5, Form2->TabSheet4, Form2->TabSheet3})
+        Form2->closePage(previewPage);
+    pick(u"Aurora.VX"_qs);
+    QCOMPARE(Form3->windowTitle(), u"Предпросмотр..."_qs);
+    QTest::mouseClick(Form2->Button3, Qt::LeftButton);
+    QTest::mouseClick(Form3->Button1, Qt::LeftButton);
+    QCOMPARE(pictureOf(Form2->Image10), bitmapFile(package + u"clbg.bmp"_qs));
+}
+
+void InstalledPageTest::actionsNeedATile()
+{
+    for (const QString &skin : {u"Blue"_qs, u"Green"_qs, u"ICQ5"_qs})
+        QVERIFY(QDir(skins() + QLatin1Char('/') + skin).removeRecursively());
+    openInstalledPage();
+    const QList<QPushButton *> buttons = page()->findChildren<QPushButton *>();
+    QCOMPARE(buttons.size(), 4);
+    for (const QPushButton *button : buttons)
+        QVERIFY2(!button->isEnabled(), qPrintable(button->text()));
+    QTest::keyClick(tiles(), Qt::Key_F10, Qt::ShiftModifier);
+    QTest::qWait(50);
+    QVERIFY(!QApplication::activePopupWidget());
+
+    writeFile(skins() + QStringLiteral("/Aqua/skin.ini"), "aqua");
+    QTRY_COMPARE(page()->currentSkin(), u"Aqua"_qs);
+    for (const QPushButton *button : buttons)
+        QVERIFY2(button->isEnabled(), qPrintable(button->text()));
 }
 
 void InstalledPageTest::ctrlZInTheSearchFieldIsTheFields()
