@@ -117,7 +117,7 @@ bool parseLine(const QByteArray &line, Record *record)
         entry.written = fields[2] == Pending ? QByteArray() : QByteArray::fromHex(fields[2]);
         if (entry.path.isEmpty() || !parseState(fields.mid(3), &entry))
             return false;
-        record->files.append(entry);
+        record->files.append(std::move(entry));
     } else {
         return false;
     }
@@ -209,6 +209,7 @@ bool parseManifest(const QByteArray &text, Record *record, QString *reason)
     QList<QByteArray> lines;
     if (!unsealed(text, Header, &lines, reason))
         return false;
+    record->files.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!parseLine(lines[i], record)) {
             *reason = QStringLiteral("строка %1 записи не читается").arg(i + 2);

@@ -34,8 +34,8 @@ public:
 
     ~UndoRecord()
     {
-        if (m_error == 0 && !InstallRecord::discardIfUnchanged(m_folder))
-            InstallRecord::addWrittenChecksums(m_folder, checksumsInPlanOrder());
+        if (m_error == 0)
+            InstallRecord::finishRecord(m_folder, checksumsInPlanOrder());
     }
 
     UndoRecord(const UndoRecord &) = delete;
