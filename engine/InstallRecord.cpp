@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace engine::InstallRecord {
 
 QByteArray encoded(const QString &text)
@@ -18,10 +20,12 @@ QString decoded(const QByteArray &field)
     return QFile::decodeName(QByteArray::fromPercentEncoding(field));
 }
 
-QByteArray sealed(const QByteArray &text)
+QByteArray sealed(QByteArray text)
 {
     // The last line vouches for all before it: a manifest cut short or altered is noticed.
-    return text + "end " + platform::Sha256::hash(text).toHex() + '\n';
+    const QByteArray checksum = platform::Sha256::hash(text).toHex();
+    text += "end " + checksum + '\n';
+    return text;
 }
 
 bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray> *lines, QString *reason)
@@ -192,6 +196,7 @@ bool readState(const QString &path, FileState *state, QString *reason)
 QByteArray manifestText(const Record &record)
 {
     QByteArray text = Header + '\n';
+    text.reserve(256 * (record.folders.size() + record.files.size() + 4)); // a line of a record is mostly a path
     text += "skin " + encoded(record.skin) + '\n';
     text += "root " + encoded(record.root) + '\n';
     text += "time " + record.time.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
@@ -200,7 +205,7 @@ QByteArray manifestText(const Record &record)
     for (const FileEntry &entry : record.files)
         text += (entry.isConfig ? "cfg " : "file ") + encoded(entry.path) + ' '
             + (entry.written.isEmpty() ? Pending : entry.written.toHex()) + ' ' + stateText(entry) + '\n';
-    return sealed(text);
+    return sealed(std::move(text));
 }
 
 bool parseManifest(const QByteArray &text, Record *record, QString *reason)
