@@ -3,8 +3,8 @@
 #include <QString>
 
 // The executables of the program folder. The windows are "Lumeno". The command line is
-// "lumeno", which runs the commands that need no more than QtCore itself (root, list), so that
-// they start about as fast as any QtCore program, and hands the others to "lumeno-full": reading
+// "lumeno", which runs the commands that need no more than QtCore itself (all but check and add),
+// so that they start about as fast as any QtCore program, and hands the others to "lumeno-full": reading
 // pictures (the package check) and archives (adding) needs libraries whose loading alone would
 // more than double a command's start.
 inline constexpr char WindowsExecutable[] = "Lumeno";

@@ -1,6 +1,6 @@
 // lumeno: the program's commands, without windows (no display, no sound server). Alone or with
-// paths to open, it hands over to the windows' executable beside it; root, list, find-qip and installed it
-// runs itself, the other commands in lumeno-full (HandOver.h says why).
+// paths to open, it hands over to the windows' executable beside it; check and add, which read
+// pictures and archives, run in lumeno-full (HandOver.h says why), every other command here.
 
 #include "cli/Commands.h"
 #include "cli/HandOver.h"
@@ -20,8 +20,14 @@ int main(int argc, char *argv[])
     // A write past a file-size limit must fail with an error, not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QCoreApplication application(argc, argv);
-    return runCommand(
-        argc, argv,
-        {{"root", rootCommand}, {"list", listCommand}, {"find-qip", findQipCommand}, {"installed", installedCommand}},
-        FullCommandsExecutable);
+    return runCommand(argc, argv,
+                      {{"root", rootCommand},
+                       {"list", listCommand},
+                       {"install", installCommand},
+                       {"undo", undoCommand},
+                       {"find-qip", findQipCommand},
+                       {"installed", installedCommand},
+                       {"activate", activateCommand},
+                       {"remove", removeCommand}},
+                      FullCommandsExecutable);
 }

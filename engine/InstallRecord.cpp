@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 namespace engine::InstallRecord {
 
 QByteArray encoded(const QString &text)
@@ -18,10 +20,12 @@ QString decoded(const QByteArray &field)
     return QFile::decodeName(QByteArray::fromPercentEncoding(field));
 }
 
-QByteArray sealed(const QByteArray &text)
+QByteArray sealed(QByteArray text)
 {
     // The last line vouches for all before it: a manifest cut short or altered is noticed.
-    return text + "end " + platform::Sha256::hash(text).toHex() + '\n';
+    const QByteArray checksum = platform::Sha256::hash(text).toHex();
+    text += "end " + checksum + '\n';
+    return text;
 }
 
 bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray> *lines, QString *reason)
@@ -117,7 +121,7 @@ bool parseLine(const QByteArray &line, Record *record)
         entry.written = fields[2] == Pending ? QByteArray() : QByteArray::fromHex(fields[2]);
         if (entry.path.isEmpty() || !parseState(fields.mid(3), &entry))
             return false;
-        record->files.append(entry);
+        record->files.append(std::move(entry));
     } else {
         return false;
     }
@@ -192,6 +196,7 @@ bool readState(const QString &path, FileState *state, QString *reason)
 QByteArray manifestText(const Record &record)
 {
     QByteArray text = Header + '\n';
+    text.reserve(256 * (record.folders.size() + record.files.size() + 4)); // a line of a record is mostly a path
     text += "skin " + encoded(record.skin) + '\n';
     text += "root " + encoded(record.root) + '\n';
     text += "time " + record.time.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
@@ -200,7 +205,7 @@ QByteArray manifestText(const Record &record)
     for (const FileEntry &entry : record.files)
         text += (entry.isConfig ? "cfg " : "file ") + encoded(entry.path) + ' '
             + (entry.written.isEmpty() ? Pending : entry.written.toHex()) + ' ' + stateText(entry) + '\n';
-    return sealed(text);
+    return sealed(std::move(text));
 }
 
 bool parseManifest(const QByteArray &text, Record *record, QString *reason)
@@ -209,6 +214,7 @@ bool parseManifest(const QByteArray &text, Record *record, QString *reason)
     QList<QByteArray> lines;
     if (!unsealed(text, Header, &lines, reason))
         return false;
+    record->files.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!parseLine(lines[i], record)) {
             *reason = QStringLiteral("строка %1 записи не читается").arg(i + 2);

@@ -62,7 +62,7 @@ QByteArray encoded(const QString &text);
 QString decoded(const QByteArray &field);
 // A manifest's text with its closing checksum line; and its lines after `header`, without that
 // line, when the checksum matches (else false with the reason).
-QByteArray sealed(const QByteArray &text);
+QByteArray sealed(QByteArray text);
 bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray> *lines, QString *reason);
 
 // The text of the manifest for `record` and back; used by write() and read().

@@ -85,6 +85,7 @@ int fillRecord(const InstallPlan &plan, const QString &folder, Record *record)
     const QString saved = folder + QStringLiteral("/saved");
     if (const int error = platform::makeFolder(saved))
         return error;
+    record->files.reserve(plan.writes.size());
     for (const PlannedWrite &write : plan.writes) {
         FileEntry entry;
         entry.path = write.target;
@@ -92,7 +93,7 @@ int fillRecord(const InstallPlan &plan, const QString &folder, Record *record)
         entry.written = writtenHash(write);
         if (!recordBefore(write, saved, int(record->files.size()), &entry))
             return EIO;
-        record->files.append(entry);
+        record->files.append(std::move(entry));
     }
     return 0;
 }
@@ -204,22 +205,6 @@ int write(const InstallPlan &plan, QString *folder)
         folder);
 }
 
-int addWrittenChecksums(const QString &folder, const QList<QByteArray> &written)
-{
-    Record record;
-    QString reason;
-    if (!readManifest(folder, &record, &reason))
-        return EIO;
-    bool added = false;
-    for (qsizetype i = 0; i < record.files.size() && i < written.size(); ++i) {
-        if (record.files.at(i).written.isEmpty() && !written.at(i).isEmpty()) {
-            record.files[i].written = written.at(i);
-            added = true;
-        }
-    }
-    return added ? rewriteManifest(folder, record) : 0;
-}
-
 int completeFromDisk(const QString &folder, Record record)
 {
     bool added = false;
@@ -284,22 +269,27 @@ QString setAside(const QString &folder)
     return platform::putInPlace(folder, aside) == 0 ? aside : QString();
 }
 
-bool discardIfUnchanged(const QString &folder)
+int finishRecord(const QString &folder, const QList<QByteArray> &written)
 {
-    QByteArray manifest;
     Record record;
     QString reason;
-    if (!platform::readFileContents(folder + QStringLiteral("/manifest"), &manifest)
-        || !parseManifest(manifest, &record, &reason))
-        return false;
+    if (!readManifest(folder, &record, &reason))
+        return EIO;
     // Folders first: a new skin's folder answers at once, before any file is hashed.
-    if (std::any_of(record.folders.cbegin(), record.folders.cend(), folderAppeared)
-        || std::any_of(record.files.cbegin(), record.files.cend(), fileChanged))
-        return false;
-    // Out of the list in one step; a crash meanwhile leaves a hidden folder the next record removes.
-    return platform::removeThroughHiddenName(
-               folder, TemporaryPrefix + QStringLiteral("unchanged-") + QFileInfo(folder).fileName())
-        == 0;
+    if (std::none_of(record.folders.cbegin(), record.folders.cend(), folderAppeared)
+        && std::none_of(record.files.cbegin(), record.files.cend(), fileChanged)) {
+        // Out of the list in one step; a crash meanwhile leaves a hidden folder the next record removes.
+        return platform::removeThroughHiddenName(
+            folder, TemporaryPrefix + QStringLiteral("unchanged-") + QFileInfo(folder).fileName());
+    }
+    bool added = false;
+    for (qsizetype i = 0; i < record.files.size() && i < written.size(); ++i) {
+        if (record.files.at(i).written.isEmpty() && !written.at(i).isEmpty()) {
+            record.files[i].written = written.at(i);
+            added = true;
+        }
+    }
+    return added ? rewriteManifest(folder, record) : 0;
 }
 
 } // namespace engine::InstallRecord

@@ -22,24 +22,21 @@ int writeRecord(const std::function<int(const QString &folder)> &fill, QString *
 
 // Writes the record of `plan` whole, or nothing: it appears under its final name only once
 // complete and on disk. What stood before is all in it; the checksums of the files copied are
-// still pending (addWrittenChecksums adds them once they are copied). 0, with `folder` (when given) naming it; else the
+// still pending (finishRecord adds them once they are copied). 0, with `folder` (when given) naming it; else the
 // system's error number (EIO where a file to be saved could not be read or saved).
 int write(const InstallPlan &plan, QString *folder = nullptr);
 
-// Adds to the record in `folder`, written for a plan, the checksums of the files it copied, in
-// the order of the plan's writes; an empty one leaves its file pending. 0, or EIO when the
-// record cannot be read or rewritten.
-int addWrittenChecksums(const QString &folder, const QList<QByteArray> &written);
+// At the end of an installation, its record in `folder`: removed when everything it covers still
+// stands as it stood before (no folder made, no file changed), else given the checksums of the
+// files it copied, in the order of the plan's writes (an empty one leaves its file pending).
+// 0, or the system's error number (EIO when the record cannot be read or rewritten).
+int finishRecord(const QString &folder, const QList<QByteArray> &written);
 
 // After a crash cut an installation short: every file still pending in its record `record`
 // (read from `folder`) that no longer stands as before gets the checksum of what stands there
 // now (the installation put each file in place whole). Only while no other copy of the program
 // runs. 0, or EIO when the record cannot be rewritten.
 int completeFromDisk(const QString &folder, Record record);
-
-// Removes the record in `folder` when everything it covers still stands as it stood before the
-// installation: no folder made, no file changed. True when it was removed.
-bool discardIfUnchanged(const QString &folder);
 
 // The kept records' folders, oldest first.
 QStringList recordFolders();

@@ -1,12 +1,14 @@
 #include "engine/Installation.h"
 
-#include "engine/CopyFiles.h"
 #include "engine/InstallRecordStore.h"
 #include "engine/SkinNames.h"
 #include "engine/SkinPaths.h"
-#include "engine/WrittenChecksums.h"
 #include "platform/FileSystem.h"
+#include "platform/Paths.h"
+#include "platform/ShellCopy.h"
 #include "platform/TextList.h"
+
+#include <QHash>
 
 #include <cerrno>
 
@@ -14,34 +16,26 @@ namespace engine {
 
 namespace {
 
-QStringList sourcesOf(const InstallPlan &plan)
-{
-    QStringList sources;
-    sources.reserve(plan.writes.size());
-    for (const PlannedWrite &write : plan.writes)
-        sources << write.source;
-    return sources;
-}
-
 // The undo record of one installation: what stood before is written whole before the first
 // change (when it cannot be, the installation goes on without a way back, as it always did);
-// the checksums of the copied files are made meanwhile and added at the end. It is forgotten at
-// the end, however the installation ends, when nothing it covers has changed: current.cfg that
-// could not be written, copies that all failed, the same skin installed again. Undo then goes to
-// the installation before, not to one that never happened.
+// the checksums of the copied files are made by the copy itself, from the bytes it writes, and
+// added at the end. It is forgotten at the end, however the installation ends, when nothing it
+// covers has changed: current.cfg that could not be written, copies that all failed, the same
+// skin installed again. Undo then goes to the installation before, not to one that never happened.
 class UndoRecord
 {
 public:
     explicit UndoRecord(const InstallPlan &plan)
-        : m_checksums(sourcesOf(plan))
     {
+        for (const PlannedWrite &write : plan.writes)
+            m_targets << (write.source.isEmpty() ? QString() : write.target);
         m_error = InstallRecord::write(plan, &m_folder);
     }
 
     ~UndoRecord()
     {
-        if (m_error == 0 && !InstallRecord::discardIfUnchanged(m_folder))
-            InstallRecord::addWrittenChecksums(m_folder, m_checksums.take());
+        if (m_error == 0)
+            InstallRecord::finishRecord(m_folder, checksumsInPlanOrder());
     }
 
     UndoRecord(const UndoRecord &) = delete;
@@ -50,11 +44,37 @@ public:
     // 0 when it was written, else why not.
     int error() const { return m_error; }
 
+    // What one copy wrote into `nativeFolder`; a later copy onto the same file replaces it.
+    void addCopied(const QString &nativeFolder, const QList<platform::CopiedFile> &files)
+    {
+        for (const platform::CopiedFile &file : files)
+            m_written.insert(nativeFolder + QLatin1Char('/') + file.target, file.checksum);
+    }
+
 private:
-    WrittenChecksums m_checksums;
+    QList<QByteArray> checksumsInPlanOrder() const
+    {
+        QList<QByteArray> checksums;
+        checksums.reserve(m_targets.size());
+        for (const QString &target : m_targets)
+            checksums << (target.isEmpty() ? QByteArray() : m_written.value(target));
+        return checksums;
+    }
+
+    QStringList m_targets; // of the plan's writes, empty where the installation writes the bytes itself
+    QHash<QString, QByteArray> m_written;
     QString m_folder;
     int m_error = 0;
 };
+
+// One of the four copies, its checksums going to the record.
+int runCopy(const InstallCopy &copy, UndoRecord &record)
+{
+    QList<platform::CopiedFile> copied;
+    const int error = platform::shellCopyFiles(copy.sourceMask, copy.destination, true, &copied);
+    record.addCopied(platform::nativePath(copy.destination), copied);
+    return error;
+}
 
 QString refusalMessage(InstallRefusal refusal, const QString &skin)
 {
@@ -118,7 +138,7 @@ InstallResult installSkin(const InstallRequest &request, const InstallEvents &ev
     };
 
     starting(InstallStep::UndoRecord);
-    const UndoRecord record(planInstallation(root, skin, request.currentSkin));
+    UndoRecord record(planInstallation(root, skin, request.currentSkin));
     finished(InstallStep::UndoRecord, record.error());
     if (request.currentSkin) {
         starting(InstallStep::CurrentSkin);
@@ -129,7 +149,7 @@ InstallResult installSkin(const InstallRequest &request, const InstallEvents &ev
     finished(InstallStep::Folders, makeFolders(root, skin));
     for (const InstallCopy &copy : installCopies(root, skin)) {
         starting(copy.step);
-        finished(copy.step, CopyFiles(copy.sourceMask, copy.destination, true));
+        finished(copy.step, runCopy(copy, record));
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include "engine/ArchiveNames.h"
 #include "engine/ArchiveReasons.h"
 #include "engine/Outcome.h"
+#include "engine/StagingLeftovers.h"
 #include "platform/Error.h"
 #include "platform/NativeFiles.h"
 #include "platform/PutInPlace.h"
@@ -27,8 +28,7 @@ using platform::systemReason;
 
 namespace {
 
-// Hidden (a leading dot), so neither the catalogue nor the user's file manager lists it.
-const QString TemporaryPrefix = QStringLiteral(".lumeno-staging-");
+const QString TemporaryPrefix = QLatin1String(StagingTemporaryPrefix);
 // The archive is read in blocks of this size; it also bounds how far the packed size of one
 // entry can be misjudged, which the ratio check allows for.
 constexpr size_t ReadBlock = 16 * 1024;
@@ -496,11 +496,6 @@ void discardStaged(const StagedPackage &staged)
 {
     if (!staged.temporaryFolder.isEmpty())
         QDir(staged.temporaryFolder).removeRecursively(); // gone already when it became the package
-}
-
-void removeUnfinishedStaging(const QString &stagingFolder)
-{
-    platform::sweepLeftovers(stagingFolder, TemporaryPrefix);
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/StagingLeftovers.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -71,9 +73,5 @@ QString placePackage(const StagedPackage &staged, const QString &stagingFolder, 
 
 // Removes a staged package that will not be put in place.
 void discardStaged(const StagedPackage &staged);
-
-// Removes the temporary folders an interrupted run left in `stagingFolder`, and puts back a
-// package it was replacing (or removes it when the new one is in place).
-void removeUnfinishedStaging(const QString &stagingFolder);
 
 } // namespace engine

@@ -1,8 +1,8 @@
 #include "engine/UnfinishedWork.h"
 
 #include "engine/InstallRecordStore.h"
-#include "engine/PackageStaging.h"
 #include "engine/SkinPaths.h"
+#include "engine/StagingLeftovers.h"
 #include "engine/StepRecord.h"
 #include "engine/StepUndo.h"
 #include "engine/Undo.h"

@@ -113,9 +113,9 @@ QByteArray Sha256::result()
 
 QByteArray Sha256::hash(QByteArrayView bytes)
 {
-    // A small text (the check of an undo record's manifest at start) is not worth loading the
-    // library for: Qt's SHA-256 reads it in a few milliseconds.
-    constexpr qsizetype Small = 1024 * 1024;
+    // A small text (the check of a small undo record's manifest at start) is not worth loading
+    // the library for: Qt's SHA-256 reads 256 KiB in about as long as the library takes to load.
+    constexpr qsizetype Small = 256 * 1024;
     if (bytes.size() < Small && !libcryptoLoaded)
         return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     Sha256 sha;

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -86,12 +87,28 @@ int openNewFile(int folder, const QByteArray &prefix, NewFile *file)
     return file->fd >= 0 ? 0 : errno;
 }
 
+// Names an unnamed file. Kernels since 6.10 name it straight from its descriptor for the
+// process that opened it, sparing the walk through /proc; older ones refuse (ENOENT) without a
+// privilege, and /proc does it. 0, or -1 with errno set.
+int linkUnnamed(int fd, const QByteArray &fdPath, int folder, const QByteArray &name)
+{
+    static std::atomic_bool descriptorRefused = false;
+    if (!descriptorRefused) {
+        if (::linkat(fd, "", folder, name.constData(), AT_EMPTY_PATH) == 0)
+            return 0;
+        if (errno != ENOENT && errno != EPERM)
+            return -1;
+        descriptorRefused = true;
+    }
+    return ::linkat(AT_FDCWD, fdPath.constData(), folder, name.constData(), AT_SYMLINK_FOLLOW);
+}
+
 // An unnamed file given the target's name at once, when that name is free: one step where a
 // rename over it takes two, for each of the thousands of files an installation writes. Never
 // replaces anything; false, with nothing changed, when the name is taken or the link fails.
 bool linkedAtFreeName(int folder, NewFile *file, const QByteArray &fdPath, const QByteArray &target, int *error)
 {
-    if (::linkat(AT_FDCWD, fdPath.constData(), folder, target.constData(), AT_SYMLINK_FOLLOW) != 0)
+    if (linkUnnamed(file->fd, fdPath, folder, target) != 0)
         return false;
     *error = ::close(std::exchange(file->fd, -1)) == 0 ? 0 : errno;
     if (*error != 0) // what was written may be incomplete: the name goes back to being free
@@ -107,9 +124,7 @@ int putNewFileInPlace(int folder, const QByteArray &prefix, NewFile *file, const
         if (linkedAtFreeName(folder, file, fdPath, target, &error))
             return error;
         error = withFreshName(prefix, &file->name, [&](const QByteArray &candidate) {
-            return ::linkat(AT_FDCWD, fdPath.constData(), folder, candidate.constData(), AT_SYMLINK_FOLLOW) == 0
-                ? 0
-                : errno;
+            return linkUnnamed(file->fd, fdPath, folder, candidate) == 0 ? 0 : errno;
         });
         if (error != 0)
             file->name.clear();

@@ -1,4 +1,5 @@
 #include "platform/ShellCopy.h"
+#include "platform/Checksum.h"
 #include "platform/FileWrites.h"
 #include "platform/Paths.h"
 #include "platform/WildcardMask.h"
@@ -183,10 +184,43 @@ int copyContent(int in, int out, off_t size)
     return 0;
 }
 
+// The same through one buffer that the checksum reads too: the bytes are read once, and the
+// checksum is of exactly what was written.
+int copyContentSummed(int in, int out, off_t size, Sha256 &sum)
+{
+    static thread_local std::vector<char> buffer(128 * 1024);
+    off_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::read(in, buffer.data(), size_t(std::min<off_t>(size - done, off_t(buffer.size()))));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0 ? 0 : errno;
+        const QByteArrayView bytes(buffer.data(), got);
+        sum.addData(bytes);
+        if (const int error = detail::writeAll(out, bytes))
+            return error;
+        done += got;
+    }
+    return 0;
+}
+
+// Fills the new file from `in`, with its checksum in `checksum` when that is asked for.
+int fillFrom(int in, int out, off_t size, QByteArray *checksum)
+{
+    if (!checksum)
+        return copyContent(in, out, size);
+    Sha256 sum;
+    const int error = copyContentSummed(in, out, size, sum);
+    *checksum = error == 0 ? sum.result() : QByteArray();
+    return error;
+}
+
 // Replaces `target` in the destination folder, whole, with the content of the open file `in`:
 // a new file is filled and renamed over it, so a link at that name is replaced and a failure
-// (or a crash) leaves the old file as it was. 0, or the system's error number.
-int replaceWith(int in, int destinationFolder, const QByteArray &target)
+// (or a crash) leaves the old file as it was. With `checksum`, the SHA-256 of what was written
+// goes there. 0, or the system's error number.
+int replaceWith(int in, int destinationFolder, const QByteArray &target, QByteArray *checksum)
 {
     struct stat st;
     if (::fstat(in, &st) != 0)
@@ -196,24 +230,25 @@ int replaceWith(int in, int destinationFolder, const QByteArray &target)
     detail::NewFile out;
     if (const int error = detail::openNewFile(destinationFolder, QByteArray(), &out)) {
         // Where the folder takes no new file, a file already there may still be written in place.
-        const auto fill = [&](int fd) { return copyContent(in, fd, st.st_size); };
+        const auto fill = [&](int fd) { return fillFrom(in, fd, st.st_size, checksum); };
         const bool inPlace = detail::folderRefusesNewFile(error)
             && detail::writeInPlace(destinationFolder, target.constData(), st.st_size, fill, false) == 0;
         return inPlace ? 0 : error;
     }
-    if (const int error = copyContent(in, out.fd, st.st_size)) {
+    if (const int error = fillFrom(in, out.fd, st.st_size, checksum)) {
         detail::discardNewFile(destinationFolder, &out);
         return error;
     }
     return detail::putNewFileInPlace(destinationFolder, QByteArray(), &out, target);
 }
 
-int copyFile(int sourceFolder, const QByteArray &source, int destinationFolder, const QByteArray &target)
+int copyFile(int sourceFolder, const QByteArray &source, int destinationFolder, const QByteArray &target,
+             QByteArray *checksum = nullptr)
 {
     const int in = ::openat(sourceFolder, source.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (in < 0)
         return errno;
-    const int error = replaceWith(in, destinationFolder, target);
+    const int error = replaceWith(in, destinationFolder, target, checksum);
     ::close(in);
     return error;
 }
@@ -288,7 +323,7 @@ QList<PlannedCopy> planShellCopy(const QString &fromMask, const QStringList &des
     return plan;
 }
 
-int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy)
+int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy, QList<CopiedFile> *copied)
 {
     const detail::MaskPath from = detail::splitMaskPath(fromMask);
     Folder source(from.nativeFolder);
@@ -304,12 +339,18 @@ int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy)
 
     const std::vector<Job> jobs = planJobs(files, DestinationNames(destination));
     std::vector<int> errors(jobs.size(), 0);
+    const bool summing = copy && copied;
+    std::vector<QByteArray> checksums(summing ? jobs.size() : 0);
     std::atomic<size_t> next{0};
     const auto work = [&] {
+        QByteArray checksum;
         for (size_t i = next++; i < jobs.size(); i = next++) {
             for (const SourceFile *file : jobs[i].sources) {
-                const int error = copy ? copyFile(source.fd(), file->name, destination.fd(), jobs[i].target)
-                                       : moveFile(source.fd(), *file, destination.fd(), jobs[i].target);
+                const int error = copy
+                    ? copyFile(source.fd(), file->name, destination.fd(), jobs[i].target, summing ? &checksum : nullptr)
+                    : moveFile(source.fd(), *file, destination.fd(), jobs[i].target);
+                if (error == 0 && summing)
+                    checksums[i] = checksum; // what stands there is the last file written whole
                 if (error != 0 && errors[i] == 0)
                     errors[i] = error;
             }
@@ -328,6 +369,11 @@ int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy)
     for (std::thread &helper : helpers)
         helper.join();
 
+    if (summing) {
+        copied->reserve(copied->size() + qsizetype(jobs.size()));
+        for (size_t i = 0; i < jobs.size(); ++i)
+            copied->append({QFile::decodeName(jobs[i].target), checksums[i]});
+    }
     const auto failed = std::find_if(errors.begin(), errors.end(), [](int error) { return error != 0; });
     return failed == errors.end() ? 0 : *failed;
 }

@@ -28,7 +28,15 @@ namespace platform {
 //   and the caller says so rather than reporting success.
 // The non-zero result is the system's error number of the first failure in the folder's order
 // (ENOENT when nothing matched).
-int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy);
+// - With `copied` (and `copy` true), every destination file the copy wrote to is appended there
+//   with the SHA-256 of its content, made from the bytes as they were written (so the source is
+//   read once); empty where the file could not be written.
+struct CopiedFile
+{
+    QString target; // the name in the destination folder
+    QByteArray checksum;
+};
+int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy, QList<CopiedFile> *copied = nullptr);
 
 // One file the flat copy writes: its name in the destination folder, and the native paths of
 // the source files written to it, in the copy's order (the last one's content is kept).

@@ -7,6 +7,7 @@
 #include "tests/support/ReadOnlyMount.h"
 #include "tests/support/SmallDisk.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -92,6 +93,8 @@ private slots:
     void overwrite_data();
     void overwrite();
     void sourceNamesDifferingInLetterCaseLandOnOneFile();
+    void checksumsAreOfWhatWasWritten_data();
+    void checksumsAreOfWhatWasWritten();
     void manyFilesEachWhole();
     void killedCopyLeavesWholeFilesAndNoTemporary();
     void programPathsGoThroughTheWinePrefix();
@@ -272,6 +275,60 @@ void TestCopyFiles::sourceNamesDifferingInLetterCaseLandOnOneFile()
     const QStringList names = namesIn(destination());
     QCOMPARE(QSet<QString>(names.begin(), names.end()), (QSet<QString>{"other.gif", folderOrder.first()}));
     QCOMPARE(contentsOf(destination() + QLatin1Char('/') + folderOrder.first()), folderOrder.last().toUtf8());
+}
+
+void TestCopyFiles::checksumsAreOfWhatWasWritten_data()
+{
+    QTest::addColumn<QStringList>("sources");
+    QTest::addColumn<QStringList>("destinationEntries");
+    QTest::addColumn<int>("bigSize");
+    QTest::addColumn<QStringList>("targets");
+
+    QTest::newRow("small, empty, and larger than the copy's buffer")
+        << QStringList{"f|a.bmp", "f|e.bmp|"} << QStringList() << 300 * 1024 + 5
+        << QStringList{"a.bmp", "big.bin", "e.bmp"};
+    QTest::newRow("letter-case twins: the file that stands")
+        << QStringList{"f|Smile.gif", "f|SMILE.GIF"} << QStringList() << 0 << QStringList{"Smile.gif"};
+    QTest::newRow("a link's content") << QStringList{"f|a.bmp", "l|link.bmp|a.bmp"} << QStringList() << 0
+                                      << QStringList{"a.bmp", "link.bmp"};
+    QTest::newRow("over an old file of another letter case")
+        << QStringList{"f|A.BMP|new"} << QStringList{"f|a.bmp|old"} << 0 << QStringList{"a.bmp"};
+    QTest::newRow("a file that could not be written has none")
+        << QStringList{"f|a.bmp", "f|b.bmp"} << QStringList{"d|a.bmp"} << 0 << QStringList{"a.bmp", "b.bmp"};
+}
+
+// The checksums the copy makes as it writes are those of the files standing afterwards.
+void TestCopyFiles::checksumsAreOfWhatWasWritten()
+{
+    QFETCH(QStringList, sources);
+    QFETCH(QStringList, destinationEntries);
+    QFETCH(int, bigSize);
+    QFETCH(QStringList, targets);
+    makeEntries(source(), sources);
+    makeEntries(destination(), destinationEntries);
+    if (bigSize > 0) {
+        QByteArray big(bigSize, Qt::Uninitialized);
+        for (int i = 0; i < bigSize; ++i)
+            big[i] = char(i * 7 + i / 251);
+        writeFile(source() + QStringLiteral("/big.bin"), big);
+    }
+
+    QList<platform::CopiedFile> copied;
+    const int result = platform::shellCopyFiles(source() + QStringLiteral("\\*.*"), destination(), true, &copied);
+
+    QStringList names;
+    for (const platform::CopiedFile &file : copied) {
+        names << file.target;
+        const QString written = destination() + QLatin1Char('/') + file.target;
+        const QByteArray expected = QFileInfo(written).isFile()
+            ? QCryptographicHash::hash(contentsOf(written), QCryptographicHash::Sha256)
+            : QByteArray();
+        QCOMPARE(file.checksum.toHex(), expected.toHex());
+        QCOMPARE(file.checksum.isEmpty(), QFileInfo(written).isDir());
+    }
+    names.sort();
+    QCOMPARE(names, targets);
+    QCOMPARE(result == 0, !QFileInfo(destination() + QStringLiteral("/a.bmp")).isDir());
 }
 
 // Enough files of mixed sizes to keep every copying thread busy, one of them failing: every
