@@ -163,12 +163,19 @@ public:
     QList<QipInstallation> found() const { return m_found; }
 
 private:
+    // A folder searched already as deep is not searched again: Program Files lies both at
+    // the top of drive_c and below it.
     void scanBelow(const QString &base, int levels)
     {
+        int &searched = m_searched[base];
+        if (searched >= levels)
+            return;
+        searched = levels;
         for (const QString &folder : subfolders(base, levels == 1)) {
+            const bool deeper = levels > 1 && m_searched.value(folder) < levels - 1;
             const qsizetype before = m_found.size();
-            add(folder, false, levels == 2);
-            if (m_found.size() == before && levels > 1)
+            add(folder, false, deeper);
+            if (m_found.size() == before && deeper)
                 scanBelow(folder, levels - 1);
         }
     }
@@ -177,6 +184,7 @@ private:
     QString m_tree;
     Listings m_listings;
     QSet<QString> m_examined; // as found
+    QHash<QString, int> m_searched; // folders scanned below, and how many levels
     QSet<QString> m_seen; // canonical paths of the installations
     QList<QipInstallation> m_found;
 };
