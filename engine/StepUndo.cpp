@@ -37,7 +37,9 @@ UndoResult refused(UndoKind kind, const Record &record, const QString &why)
 
 // The folder in the Trash is the one the removal moved there. The undo moves it back whole and
 // touches nothing inside it, so what was changed in it meanwhile comes back with it. Records of
-// older versions hold the tree's fingerprint instead: the tree must be as it was.
+// older versions hold the tree's fingerprint instead: the tree must be as it was. The device
+// number is not compared: the path already names the file system, and btrfs subvolumes and
+// removable disks may get another number after a restart.
 bool stillInTrash(const Record &record)
 {
     if (record.trashed.isEmpty())
@@ -46,7 +48,7 @@ bool stillInTrash(const Record &record)
         return StepRecord::treeFingerprint(record.trashed) == record.tree;
     platform::EntryIdentity now;
     return record.identity.inode != 0 && platform::readEntryIdentity(record.trashed, &now) == 0 && now.folder
-        && now == record.identity;
+        && now.inode == record.identity.inode && now.bornNs == record.identity.bornNs;
 }
 
 UndoResult undoRemoval(const QString &folder, const Record &record)
