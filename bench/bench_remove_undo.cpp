@@ -1,12 +1,21 @@
-// Removing an installed skin to the Trash and undoing it, from the command line, whole processes
-// against whole processes: `lumeno remove NAME` then `lumeno undo` on a skin of 5,000 files of
-// 4 KiB, against `mv` of that folder into a trash folder and `mv` back, on one file system with a
-// warm page cache, interleaved, medians compared.
+// Removing an installed skin of 5,000 files of 4 KiB to the Trash and undoing it, on one file
+// system with a warm page cache, interleaved, medians compared:
+//  - whole processes: `lumeno remove NAME` then `lumeno undo` against `mv` of that folder into a
+//    trash folder and `mv` back;
+//  - in this process, what the user's Delete and Ctrl+Z cost in the windows: the engine's
+//    removeInstalledSkin and undoNewestStep, against the two `mv` processes and against two
+//    rename() calls; with the time the undo record's flushes to the disk take of it.
 //
 //   bench_remove_undo [work folder] [runs]   (default: $TMPDIR or /tmp, 9 runs; no X server)
 
 #include "bench/TimedRun.h"
+#include "engine/History.h"
+#include "engine/InstalledSkinActions.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+#include "settings/DataPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,10 +23,54 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 using namespace benchRun;
+
+// The flushes the engine makes, counted and timed: these definitions stand in for the C
+// library's for the code linked into this program, and call it.
+namespace flushes {
+
+int count = 0;
+double ms = 0;
+
+using Flush = int (*)(int);
+
+int timed(Flush real, int fd)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const int result = real(fd);
+    ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    ++count;
+    return result;
+}
+
+Flush real(const char *name)
+{
+    return reinterpret_cast<Flush>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace flushes
+
+extern "C" {
+int fsync(int fd)
+{
+    static const flushes::Flush real = flushes::real("fsync");
+    return flushes::timed(real, fd);
+}
+int fdatasync(int fd)
+{
+    static const flushes::Flush real = flushes::real("fdatasync");
+    return flushes::timed(real, fd);
+}
+int syncfs(int fd)
+{
+    static const flushes::Flush real = flushes::real("syncfs");
+    return flushes::timed(real, fd);
+}
+}
 
 namespace {
 
@@ -56,6 +109,40 @@ Timing inTurn(const QList<QByteArray> &first, const QList<QByteArray> &second)
     return {one.wall + two.wall, one.cpu + two.cpu};
 }
 
+double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The user's Delete on the skin's tile, then Ctrl+Z: what the windows call. Negative when
+// either did not end as it should.
+double removeAndUndo(const QString &root)
+{
+    const auto start = std::chrono::steady_clock::now();
+    try {
+        engine::removeInstalledSkin(root, Skin);
+    } catch (const platform::Error &) {
+        return -1;
+    }
+    return engine::undoNewestStep().kind == engine::UndoKind::Undone ? msSince(start) : -1;
+}
+
+double renameThereAndBack(const QByteArray &folder, const QByteArray &moved)
+{
+    const auto start = std::chrono::steady_clock::now();
+    if (::rename(folder.constData(), moved.constData()) != 0 || ::rename(moved.constData(), folder.constData()) != 0)
+        return -1;
+    return msSince(start);
+}
+
+void printRow(const char *what, const QList<double> &wall, const QList<double> &cpu = {})
+{
+    if (cpu.isEmpty())
+        std::printf("%-34s %10.2f\n", what, median(wall));
+    else
+        std::printf("%-34s %10.2f %10.2f\n", what, median(wall), median(cpu));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -73,6 +160,10 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/data")));
     qunsetenv("DISPLAY");
+    // This process keeps its undo records where the program does.
+    QCoreApplication application(argc, argv);
+    platform::setExecutablePathForTesting(QStringLiteral(LUMENO_PROGRAM_DIR "/Lumeno"));
+    registerProgramLocations();
     std::printf("skin: 5,000 x 4 KiB files\n");
 
     const QByteArray command = QFile::encodeName(QStringLiteral(LUMENO_PROGRAM_DIR "/lumeno"));
@@ -82,19 +173,35 @@ int main(int argc, char **argv)
     std::fflush(stdout);
     const int shown = ::dup(STDOUT_FILENO);
     ::dup2(::open("/dev/null", O_WRONLY), STDOUT_FILENO);
-    QList<double> ours, mv, oursCpu, mvCpu;
+    QList<double> ours, mv, oursCpu, mvCpu, inProcess, renames, flushMs, flushCounts;
     for (int run = 0; run <= runs; ++run) { // run 0 warms the page cache and is not counted
         Timing o, m;
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((turn == 0) == (run % 2 == 0))
+        double engineMs = 0, renameMs = 0;
+        const int flushesBefore = flushes::count;
+        const double flushMsBefore = flushes::ms;
+        for (int turn = 0; turn < 4; ++turn) {
+            switch ((turn + run) % 4) {
+            case 0:
                 o = inTurn({command, "remove", QFile::encodeName(Skin), "--root", rootArgument},
                            {command, "undo", "--root", rootArgument});
-            else
+                break;
+            case 1:
                 m = inTurn({"mv", folder, moved}, {"mv", moved, folder});
+                break;
+            case 2:
+                engineMs = removeAndUndo(root);
+                break;
+            default:
+                renameMs = renameThereAndBack(folder, moved);
+            }
         }
-        if (o.wall < 0 || m.wall < 0) {
+        if (o.wall < 0 || m.wall < 0 || engineMs < 0 || renameMs < 0) {
             ::dup2(shown, STDOUT_FILENO);
-            std::fprintf(stderr, "run %d failed (%s)\n", run, o.wall < 0 ? "lumeno remove/undo" : "mv");
+            std::fprintf(stderr, "run %d failed (%s)\n", run,
+                         o.wall < 0         ? "lumeno remove/undo"
+                             : m.wall < 0   ? "mv"
+                             : engineMs < 0 ? "removeInstalledSkin/undoNewestStep"
+                                            : "rename");
             return 1;
         }
         if (run > 0) {
@@ -102,12 +209,22 @@ int main(int argc, char **argv)
             mv << m.wall;
             oursCpu << o.cpu;
             mvCpu << m.cpu;
+            inProcess << engineMs;
+            renames << renameMs;
+            flushMs << flushes::ms - flushMsBefore;
+            flushCounts << flushes::count - flushesBefore;
         }
     }
     ::dup2(shown, STDOUT_FILENO);
-    std::printf("%-28s %10s %10s\n", "median of interleaved runs", "wall ms", "cpu ms");
-    std::printf("%-28s %10.1f %10.1f\n", "mv and mv back", median(mv), median(mvCpu));
-    std::printf("%-28s %10.1f %10.1f\n", "lumeno remove and undo", median(ours), median(oursCpu));
-    std::printf("ratio (wall): %.2f (goal: at most 1.20)\n", median(ours) / median(mv));
+    std::printf("%-34s %10s %10s\n", "median of interleaved runs", "wall ms", "cpu ms");
+    printRow("mv and mv back", mv, mvCpu);
+    printRow("lumeno remove and lumeno undo", ours, oursCpu);
+    printRow("rename() and rename() back", renames);
+    printRow("removeInstalledSkin, undoNewestStep", inProcess);
+    printRow("  of which the record's flushes", flushMs);
+    std::printf("  (%.0f flushes: fsync, fdatasync, syncfs)\n", median(flushCounts));
+    std::printf("ratio, processes (wall): %.2f (goal: at most 1.20)\n", median(ours) / median(mv));
+    std::printf("ratio, in the program to mv (wall): %.2f (goal: at most 1.20)\n", median(inProcess) / median(mv));
+    std::printf("ratio, in the program to rename() (wall): %.1f\n", median(inProcess) / median(renames));
     return 0;
 }

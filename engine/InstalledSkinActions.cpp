@@ -90,11 +90,14 @@ QString removeInstalledSkin(const QString &root, const QString &name)
     record.root = root;
     record.time = QDateTime::currentDateTimeUtc();
     record.path = skin.folder;
-    record.tree = StepRecord::treeFingerprint(skin.folder);
     const auto failed = [&](int error) {
         return platform::Error(QStringLiteral("Скин «%1» не удалось переместить в корзину: %2")
                                    .arg(skin.name, platform::systemReason(error)));
     };
+    // The undo moves the folder back whole: it needs to know only that the folder then in the
+    // Trash is this one, which a rename keeps.
+    if (const int error = platform::readEntryIdentity(skin.folder, &record.identity))
+        throw failed(error);
     // Where the folder goes is known, and written down, before it moves: a crash in between
     // leaves a record of a removal that never happened, which the next start drops.
     platform::TrashedEntry trashed;

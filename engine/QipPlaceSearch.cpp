@@ -110,6 +110,7 @@ public:
         , m_tree(QFileInfo(place.folder).canonicalFilePath())
         , m_listings(place.folder)
     {
+        m_canonical.insert(place.folder, m_tree);
     }
 
     // `folder` lies in the tree already when the scan found it; the registry's may lead anywhere.
@@ -123,7 +124,7 @@ public:
         std::optional<QipInstallation> found = examineIn(m_listings, folder);
         if (!found)
             return;
-        const QString canonical = QFileInfo(folder).canonicalFilePath();
+        const QString canonical = canonicalOf(folder);
         if (canonical.isEmpty() || !isInside(canonical, m_tree) || m_seen.contains(canonical))
             return;
         m_seen.insert(canonical);
@@ -138,7 +139,7 @@ public:
     // Two levels below `base`; an installation's own folders are not searched.
     void scan(const QString &base)
     {
-        if (!base.isEmpty() && isInside(QFileInfo(base).canonicalFilePath(), m_tree)) // a Desktop may link out
+        if (!base.isEmpty() && isInside(canonicalOf(base), m_tree)) // a Desktop may link out
             scanBelow(base, 2);
     }
 
@@ -163,12 +164,45 @@ public:
     QList<QipInstallation> found() const { return m_found; }
 
 private:
+    // The real path of `path`: below a folder whose real path is known, through an entry its
+    // listing tells is no link, it is that path and the name. The system is asked (a stat and a
+    // readlink for each part of the path) only past a link or outside the place.
+    QString canonicalOf(const QString &path)
+    {
+        if (const auto known = m_canonical.constFind(path); known != m_canonical.cend())
+            return *known;
+        QString real;
+        const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0 && path.startsWith(m_place.folder + QLatin1Char('/'))) {
+            const QString parent = path.left(slash);
+            const QByteArray name = QFile::encodeName(path.mid(slash + 1));
+            for (const FolderEntry &entry : m_listings.of(parent)) {
+                if (entry.name == name) {
+                    const QString above = entry.isLink ? QString() : canonicalOf(parent);
+                    real = above.isEmpty() ? QString() : above + QLatin1Char('/') + path.mid(slash + 1);
+                    break;
+                }
+            }
+        }
+        if (real.isEmpty())
+            real = QFileInfo(path).canonicalFilePath();
+        m_canonical.insert(path, real);
+        return real;
+    }
+
+    // A folder searched already as deep is not searched again: Program Files lies both at
+    // the top of drive_c and below it.
     void scanBelow(const QString &base, int levels)
     {
+        int &searched = m_searched[base];
+        if (searched >= levels)
+            return;
+        searched = levels;
         for (const QString &folder : subfolders(base, levels == 1)) {
+            const bool deeper = levels > 1 && m_searched.value(folder) < levels - 1;
             const qsizetype before = m_found.size();
-            add(folder, false, levels == 2);
-            if (m_found.size() == before && levels > 1)
+            add(folder, false, deeper);
+            if (m_found.size() == before && deeper)
                 scanBelow(folder, levels - 1);
         }
     }
@@ -177,6 +211,8 @@ private:
     QString m_tree;
     Listings m_listings;
     QSet<QString> m_examined; // as found
+    QHash<QString, int> m_searched; // folders scanned below, and how many levels
+    QHash<QString, QString> m_canonical; // real paths known
     QSet<QString> m_seen; // canonical paths of the installations
     QList<QipInstallation> m_found;
 };

@@ -3,6 +3,7 @@
 #include "engine/InstallRecord.h"
 #include "engine/InstallRecordStore.h"
 #include "platform/Checksum.h"
+#include "platform/NativeFiles.h"
 #include "platform/SafeFile.h"
 
 #include <QDirIterator>
@@ -28,7 +29,11 @@ QByteArray manifestText(const Record &record)
     text += "time " + record.time.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
     if (record.kind == Kind::Removal) {
         text += "path " + encoded(record.path) + '\n';
-        text += "tree " + record.tree.toHex() + '\n';
+        if (record.identity.inode != 0)
+            text += "identity " + QByteArray::number(record.identity.device) + ' '
+                + QByteArray::number(record.identity.inode) + ' ' + QByteArray::number(record.identity.bornNs) + '\n';
+        if (!record.tree.isEmpty())
+            text += "tree " + record.tree.toHex() + '\n';
         if (!record.trashed.isEmpty())
             text += "trashed " + encoded(record.trashed) + ' ' + encoded(record.trashInfo) + '\n';
     } else {
@@ -39,6 +44,16 @@ QByteArray manifestText(const Record &record)
         text += "after " + record.after.toHex() + '\n';
     }
     return InstallRecord::sealed(text);
+}
+
+bool parseIdentity(const QList<QByteArray> &fields, platform::EntryIdentity *identity)
+{
+    bool device = false, inode = false, born = false;
+    identity->device = fields[1].toULongLong(&device);
+    identity->inode = fields[2].toULongLong(&inode);
+    identity->bornNs = fields[3].toLongLong(&born);
+    identity->folder = true;
+    return device && inode && born && identity->inode != 0;
 }
 
 bool parseLine(const QList<QByteArray> &fields, Record *record)
@@ -57,6 +72,8 @@ bool parseLine(const QList<QByteArray> &fields, Record *record)
         record->path = decoded(value);
     else if (key == "tree")
         record->tree = QByteArray::fromHex(value);
+    else if (key == "identity" && fields.size() == 4)
+        return parseIdentity(fields, &record->identity);
     else if (key == "trashed" && fields.size() == 3) {
         record->trashed = decoded(value);
         record->trashInfo = decoded(fields[2]);
@@ -105,15 +122,27 @@ QByteArray treeFingerprint(const QString &folder)
     return platform::Sha256::hash(lines.join(QLatin1Char('\n')).toUtf8());
 }
 
+namespace {
+
+// A file of the record's folder, written once while that folder is still hidden: the store
+// flushes the folder's files and names to the disk before it shows the folder, so each file
+// needs no flush and no rename of its own.
+int writeWhole(const QString &path, const QByteArray &bytes)
+{
+    platform::OpenFile file = platform::OpenFile::forWriting(path);
+    return file.isOpen() ? file.writeAt(bytes, 0) : file.error();
+}
+
+} // namespace
+
 int write(const Record &record, const QByteArray &savedBefore, QString *folder)
 {
     return InstallRecord::writeRecord(
         [&](const QString &temporary) {
-            if (record.kind == Kind::Switch && record.existed
-                && !platform::replaceFileContents(temporary + QStringLiteral("/before"), savedBefore))
-                return EIO;
-            return platform::replaceFileContents(temporary + QStringLiteral("/manifest"), manifestText(record)) ? 0
-                                                                                                                : EIO;
+            if (record.kind == Kind::Switch && record.existed)
+                if (const int error = writeWhole(temporary + QStringLiteral("/before"), savedBefore))
+                    return error;
+            return writeWhole(temporary + QStringLiteral("/manifest"), manifestText(record));
         },
         folder);
 }

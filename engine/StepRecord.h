@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/NativeFiles.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -23,7 +25,8 @@ struct Record
     QString path; // where the skin's folder stood
     QString trashed; // where it lies in the Trash (its place is taken before it moves)
     QString trashInfo; // its .trashinfo
-    QByteArray tree; // fingerprint of the folder's tree (treeFingerprint)
+    platform::EntryIdentity identity; // of the folder, taken before it moved
+    QByteArray tree; // records of older versions: the folder tree's fingerprint instead
 
     // Switch: current.cfg before and after. Its content before is saved as "before" in the record.
     QString config;

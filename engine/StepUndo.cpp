@@ -35,9 +35,25 @@ UndoResult refused(UndoKind kind, const Record &record, const QString &why)
         QStringLiteral("Последнее действие (%1) отменить нельзя: %2\n\nНичего не изменено.").arg(what(record), why)};
 }
 
+// The folder in the Trash is the one the removal moved there. The undo moves it back whole and
+// touches nothing inside it, so what was changed in it meanwhile comes back with it. Records of
+// older versions hold the tree's fingerprint instead: the tree must be as it was. The device
+// number is not compared: the path already names the file system, and btrfs subvolumes and
+// removable disks may get another number after a restart.
+bool stillInTrash(const Record &record)
+{
+    if (record.trashed.isEmpty())
+        return false;
+    if (!record.tree.isEmpty())
+        return StepRecord::treeFingerprint(record.trashed) == record.tree;
+    platform::EntryIdentity now;
+    return record.identity.inode != 0 && platform::readEntryIdentity(record.trashed, &now) == 0 && now.folder
+        && now.inode == record.identity.inode && now.bornNs == record.identity.bornNs;
+}
+
 UndoResult undoRemoval(const QString &folder, const Record &record)
 {
-    if (record.trashed.isEmpty() || StepRecord::treeFingerprint(record.trashed) != record.tree)
+    if (!stillInTrash(record))
         return refused(UndoKind::ChangedSince, record,
                        QStringLiteral("папки скина в корзине нет или она изменена\n\n%1")
                            .arg(record.trashed.isEmpty() ? record.path : record.trashed));

@@ -96,16 +96,6 @@ bool parseValue(const QString &line, QString &name, QString &value)
     return true;
 }
 
-bool mentionsUninstall(QByteArrayView key)
-{
-    static const char word[] = "\\\\uninstall\\\\";
-    const qsizetype length = sizeof word - 1;
-    for (qsizetype i = 0; i + length <= key.size(); ++i)
-        if (key[i] == '\\' && (key[i + 2] | 0x20) == 'u' && qstrnicmp(key.data() + i, length, word, length) == 0)
-            return true;
-    return false;
-}
-
 class EntryCollector
 {
 public:
@@ -147,20 +137,43 @@ private:
 
 namespace {
 
-// Where the next line that opens a key ('[' first on it) starts, at or after `from`; the file's
-// size when none does. Value lines, the most of the file, are passed over by memchr.
-qsizetype nextKey(QByteArrayView file, qsizetype from)
+// Where "\\uninstall\\" (as the file escapes the key's separators; any letter case) next
+// occurs at or after `from`, or -1. A prefix's registry is megabytes, with its uninstall
+// entries in a few places: its 'u' and last 'l' are looked for 16 places at a time, and only
+// where both stand is the word compared.
+qsizetype nextUninstall(QByteArrayView file, qsizetype from)
 {
-    while (from < file.size()) {
-        const void *found = std::memchr(file.data() + from, '[', size_t(file.size() - from));
-        if (!found)
-            break;
-        const qsizetype at = static_cast<const char *>(found) - file.data();
-        if (at == 0 || file[at - 1] == '\n')
-            return at;
-        from = at + 1;
+    static constexpr char Word[] = "\\\\uninstall\\\\";
+    constexpr qsizetype Length = sizeof Word - 1, U = 2, L = 10, Lanes = 16;
+    using Bytes = unsigned char __attribute__((vector_size(Lanes)));
+    const auto matches = [&](qsizetype at) {
+        return at + Length <= file.size() && qstrnicmp(file.data() + at, Length, Word, Length) == 0;
+    };
+    qsizetype at = from;
+    for (; at + L + Lanes <= file.size(); at += Lanes) {
+        Bytes u, l;
+        std::memcpy(&u, file.data() + at + U, Lanes);
+        std::memcpy(&l, file.data() + at + L, Lanes);
+        const auto both = ((u | 0x20) == 'u') & ((l | 0x20) == 'l');
+        quint64 halves[2];
+        std::memcpy(halves, &both, sizeof halves);
+        if ((halves[0] | halves[1]) == 0)
+            continue;
+        for (qsizetype lane = 0; lane < Lanes; ++lane)
+            if (both[lane] && matches(at + lane))
+                return at + lane;
     }
-    return file.size();
+    for (; at + Length <= file.size(); ++at)
+        if (matches(at))
+            return at;
+    return -1;
+}
+
+qsizetype lineStart(QByteArrayView file, qsizetype at)
+{
+    while (at > 0 && file[at - 1] != '\n')
+        --at;
+    return at;
 }
 
 // The line that starts at `start`, without its end.
@@ -183,15 +196,16 @@ QStringList qipFolders(const QByteArray &registryFile)
 {
     const QByteArrayView file(registryFile);
     EntryCollector collector;
-    qsizetype at = nextKey(file, 0);
-    while (at < file.size()) {
-        const QByteArrayView key = lineAt(file, at);
-        at += key.size() + 1;
-        // Most keys are no uninstall entry: a look at the bytes tells, before any decoding.
-        if (!mentionsUninstall(key)) {
-            at = nextKey(file, at);
+    qsizetype hit = nextUninstall(file, 0);
+    while (hit >= 0) {
+        // Only a line that opens a key names one; a value may hold the word too.
+        const qsizetype start = lineStart(file, hit);
+        if (file[start] != '[') {
+            hit = nextUninstall(file, hit + 1);
             continue;
         }
+        const QByteArrayView key = lineAt(file, start);
+        qsizetype at = start + key.size() + 1;
         collector.startKey(keyName(key.trimmed()));
         while (at < file.size() && file[at] != '[') {
             const QByteArrayView line = lineAt(file, at);
@@ -199,6 +213,7 @@ QStringList qipFolders(const QByteArray &registryFile)
             if (line.trimmed().startsWith('"'))
                 collector.value(QString::fromUtf8(line.trimmed()));
         }
+        hit = nextUninstall(file, at);
     }
     return collector.folders();
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <utility>
 
@@ -57,6 +58,22 @@ int readEntryState(const QString &nativePath, EntryState *state)
     } else {
         state->kind = EntryState::Other;
     }
+    return 0;
+}
+
+int readEntryIdentity(const QString &nativePath, EntryIdentity *identity)
+{
+    *identity = {};
+    struct statx info;
+    if (::statx(AT_FDCWD, encoded(nativePath).constData(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_INO | STATX_BTIME,
+                &info)
+        != 0)
+        return errno;
+    identity->device = makedev(info.stx_dev_major, info.stx_dev_minor);
+    identity->inode = info.stx_ino;
+    if (info.stx_mask & STATX_BTIME)
+        identity->bornNs = qint64(info.stx_btime.tv_sec) * 1000000000 + info.stx_btime.tv_nsec;
+    identity->folder = S_ISDIR(info.stx_mode);
     return 0;
 }
 

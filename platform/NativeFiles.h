@@ -21,6 +21,23 @@ struct EntryState
 // Reads what stands at `nativePath`; a missing entry (or parent) is Absent, not an error.
 int readEntryState(const QString &nativePath, EntryState *state);
 
+// Which entry stands at a path (the link itself, never what it points to): its file system, its
+// number there, and its birth time where the file system keeps one. A rename within the file
+// system keeps all three; a new entry made in its place differs, even one given a freed number
+// again, where the birth time is kept.
+struct EntryIdentity
+{
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 bornNs = 0; // 0 where the file system keeps no birth time
+    bool folder = false;
+
+    bool operator==(const EntryIdentity &other) const = default;
+};
+
+// Reads the identity of what stands at `nativePath`; ENOENT when nothing does.
+int readEntryIdentity(const QString &nativePath, EntryIdentity *identity);
+
 // Sets a file's permission bits.
 int setPermissions(const QString &nativePath, uint mode);
 

@@ -1,8 +1,9 @@
 // The undo history without a window: a removal to the Trash and a switch of the current skin,
 // each undone, give back QIP's folder byte for byte; steps of the three kinds undone in a row
-// give back the folder before the first; a change in between refuses the undo and changes
-// nothing; a step cut short before it took place is forgotten at the next start; on another
-// file system the skin goes to that file system's own trash and back.
+// give back the folder before the first; a change in between that the undo would touch refuses
+// it and changes nothing (a removed skin comes back whole, with what was changed in it in the
+// Trash; refused when that folder is gone or another stands in its place); a step cut short before it took place is
+// forgotten at the next start; on another file system the skin goes to that file system's own trash and back.
 
 #include "engine/History.h"
 #include "engine/InstallRecordStore.h"
@@ -42,6 +43,9 @@ private slots:
     void threeStepsUndoneInARow();
     void changeInBetweenRefuses_data();
     void changeInBetweenRefuses();
+    void editsInTheTrashComeBack();
+    void olderRemovalRecordUndone_data();
+    void olderRemovalRecordUndone();
     void damagedStepRecordSetAside();
     void stepCutShortForgottenAtStart_data();
     void stepCutShortForgottenAtStart();
@@ -149,7 +153,7 @@ void HistoryTest::stepCutShortForgottenAtStart()
     if (removal) {
         record.kind = engine::StepRecord::Kind::Removal;
         record.path = skins() + QStringLiteral("/Blue");
-        record.tree = engine::StepRecord::treeFingerprint(record.path);
+        QCOMPARE(platform::readEntryIdentity(record.path, &record.identity), 0);
         QCOMPARE(platform::reserveInTrash(record.path, &trashed), 0);
         record.trashed = trashed.trashedPath;
         record.trashInfo = trashed.infoPath;
@@ -185,15 +189,15 @@ void HistoryTest::changeInBetweenRefuses_data()
 {
     QTest::addColumn<bool>("removal");
     QTest::addColumn<QString>("changed"); // relative to the QIP root, or "TRASH/…" in the Trash
+    QTest::addColumn<bool>("trashEmptied"); // the skin's folder in the Trash deleted first
     QTest::addColumn<engine::UndoKind>("kind");
 
     QTest::newRow("removed skin's place taken")
-        << true << QStringLiteral("Skins/Blue/new.bmp") << engine::UndoKind::PathTaken;
-    QTest::newRow("file added in the Trash")
-        << true << QStringLiteral("TRASH/Blue/added.bmp") << engine::UndoKind::ChangedSince;
-    QTest::newRow("file changed in the Trash")
-        << true << QStringLiteral("TRASH/Blue/clbg.bmp") << engine::UndoKind::ChangedSince;
-    QTest::newRow("current.cfg edited") << false << QStringLiteral("Skins/current.cfg")
+        << true << QStringLiteral("Skins/Blue/new.bmp") << false << engine::UndoKind::PathTaken;
+    QTest::newRow("Trash emptied") << true << QString() << true << engine::UndoKind::ChangedSince;
+    QTest::newRow("Trash emptied, a new folder of that name there")
+        << true << QStringLiteral("TRASH/Blue/clbg.bmp") << true << engine::UndoKind::ChangedSince;
+    QTest::newRow("current.cfg edited") << false << QStringLiteral("Skins/current.cfg") << false
                                         << engine::UndoKind::ChangedSince;
 }
 
@@ -201,16 +205,21 @@ void HistoryTest::changeInBetweenRefuses()
 {
     QFETCH(bool, removal);
     QFETCH(QString, changed);
+    QFETCH(bool, trashEmptied);
     QFETCH(engine::UndoKind, kind);
     writeFile(skins() + QStringLiteral("/current.cfg"), "ICQ5\r\n1\r\n");
     if (removal)
         engine::removeInstalledSkin(m_root, QStringLiteral("Blue"));
     else
         engine::makeCurrentSkin(m_root, QStringLiteral("Blue"));
+    const QString inTrash = trash() + QStringLiteral("/files/Blue");
+    if (trashEmptied)
+        QVERIFY(QDir(inTrash).removeRecursively());
     const QString path = changed.startsWith(QStringLiteral("TRASH/"))
         ? trash() + QStringLiteral("/files/") + changed.mid(6)
         : m_root + QLatin1Char('/') + changed;
-    writeFile(path, "the user's later work, bigger than before");
+    if (!changed.isEmpty())
+        writeFile(path, "the user's later work, bigger than before");
     const auto root = snapshot(m_root);
     const auto trashed = snapshot(trash());
     const QStringList records = engine::InstallRecord::recordFolders();
@@ -221,12 +230,66 @@ void HistoryTest::changeInBetweenRefuses()
     QVERIFY2(result.message.contains(QStringLiteral("Ничего не изменено")), qPrintable(result.message));
     // It names what changed: the skin's place, its folder in the Trash, or current.cfg.
     const QString named = removal && kind == engine::UndoKind::ChangedSince
-        ? trash() + QStringLiteral("/files/Blue")
+        ? inTrash
         : QFileInfo(path).absolutePath() + (removal ? QString() : QStringLiteral("/current.cfg"));
     QVERIFY2(result.message.contains(named), qPrintable(result.message));
     QCOMPARE(snapshot(m_root), root);
     QCOMPARE(snapshot(trash()), trashed);
     QCOMPARE(engine::InstallRecord::recordFolders(), records);
+}
+
+// The undo moves the folder back whole, so what the user changed in it in the Trash is kept.
+void HistoryTest::editsInTheTrashComeBack()
+{
+    writeFile(skins() + QStringLiteral("/current.cfg"), "ICQ5\r\n1\r\n");
+    engine::removeInstalledSkin(m_root, QStringLiteral("Blue"));
+    const QString inTrash = trash() + QStringLiteral("/files/Blue");
+    writeFile(inTrash + QStringLiteral("/clbg.bmp"), "edited in the Trash");
+    writeFile(inTrash + QStringLiteral("/Sub/added.bmp"), "added in the Trash");
+    const auto edited = snapshot(inTrash);
+
+    const engine::UndoResult undone = engine::undoNewestStep();
+    QVERIFY2(undone.kind == engine::UndoKind::Undone, qPrintable(undone.message));
+    QCOMPARE(snapshot(skins() + QStringLiteral("/Blue")), edited);
+    QVERIFY(!QFileInfo::exists(inTrash));
+}
+
+void HistoryTest::olderRemovalRecordUndone_data()
+{
+    QTest::addColumn<bool>("changedInTrash");
+    QTest::addColumn<engine::UndoKind>("kind");
+    QTest::newRow("as it was") << false << engine::UndoKind::Undone;
+    QTest::newRow("file changed in the Trash") << true << engine::UndoKind::ChangedSince;
+}
+
+// A removal recorded by an older version holds the tree's fingerprint, not the folder's
+// identity: it is undone when the tree is as it was, as that version promised.
+void HistoryTest::olderRemovalRecordUndone()
+{
+    QFETCH(bool, changedInTrash);
+    QFETCH(engine::UndoKind, kind);
+    const auto before = snapshot(m_root);
+    engine::StepRecord::Record record;
+    record.kind = engine::StepRecord::Kind::Removal;
+    record.skin = QStringLiteral("Blue");
+    record.root = m_root;
+    record.time = QDateTime::currentDateTimeUtc();
+    record.path = skins() + QStringLiteral("/Blue");
+    record.tree = engine::StepRecord::treeFingerprint(record.path);
+    platform::TrashedEntry trashed;
+    QCOMPARE(platform::reserveInTrash(record.path, &trashed), 0);
+    record.trashed = trashed.trashedPath;
+    record.trashInfo = trashed.infoPath;
+    QString folder;
+    QCOMPARE(engine::StepRecord::write(record, {}, &folder), 0);
+    QVERIFY(!contentsOf(folder + QStringLiteral("/manifest")).contains("\nidentity "));
+    QCOMPARE(platform::putInTrash(record.path, trashed), 0);
+    if (changedInTrash)
+        writeFile(trashed.trashedPath + QStringLiteral("/clbg.bmp"), "54321");
+
+    QCOMPARE(engine::undoNewestStep().kind, kind);
+    QCOMPARE(snapshot(m_root) == before, !changedInTrash);
+    QCOMPARE(QFileInfo::exists(trashed.trashedPath), changedInTrash);
 }
 
 void HistoryTest::damagedStepRecordSetAside()

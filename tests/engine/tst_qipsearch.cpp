@@ -75,6 +75,11 @@ void QipSearchTest::registryFolders_data()
            "[Software\\\\Other] 1\n\"DisplayName\"=\"[QIP]\"\n"
             + key + "B] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\B\""
         << QStringList{"C:\\A", "C:\\B"};
+    QTest::newRow("key in another letter case, the word in a value elsewhere") << head
+            + "[Software\\\\Other] 1\n\"Path\"=\"C:\\\\Uninstall\\\\V\"\n\"DisplayName\"=\"QIP\"\n"
+              "\"InstallLocation\"=\"C:\\\\V\"\n"
+              "[software\\\\microsoft\\\\windows\\\\currentversion\\\\UNINSTALL\\\\Q] 1\n"
+              "\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\U\"\n" << QStringList{"C:\\U"};
     QTest::newRow("named twice, once") << head + key
             + "A] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"C:\\\\Q\"\n" + key
             + "B] 1\n\"DisplayName\"=\"QIP\"\n\"InstallLocation\"=\"c:\\\\q\"\n"

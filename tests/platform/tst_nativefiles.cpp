@@ -115,6 +115,29 @@ private slots:
         QCOMPARE(modeOf(path(QStringLiteral("file"))), 0640u);
     }
 
+    // What tells that the folder in the Trash is the one moved there.
+    void identityKeptByRenameOnly()
+    {
+        platform::EntryIdentity folder, link, moved, renewed, missing;
+        QCOMPARE(platform::readEntryIdentity(path(QStringLiteral("folder")), &folder), 0);
+        QVERIFY(folder.folder);
+        QVERIFY(folder.inode != 0);
+        QCOMPARE(platform::readEntryIdentity(path(QStringLiteral("link")), &link), 0);
+        QVERIFY(!link.folder); // the link itself, not the folder it leads to
+        QVERIFY(link.inode != folder.inode);
+
+        QVERIFY(QFile::rename(path(QStringLiteral("folder")), path(QStringLiteral("moved"))));
+        QCOMPARE(platform::readEntryIdentity(path(QStringLiteral("moved")), &moved), 0);
+        QVERIFY(moved == folder);
+        // Gone, and a new folder of that name made: another, even where it gets the freed number.
+        QVERIFY(QDir(path(QStringLiteral("moved"))).removeRecursively());
+        QVERIFY(QDir().mkpath(path(QStringLiteral("moved"))));
+        QCOMPARE(platform::readEntryIdentity(path(QStringLiteral("moved")), &renewed), 0);
+        QVERIFY(renewed.folder);
+        QVERIFY(!(renewed == folder));
+        QCOMPARE(platform::readEntryIdentity(path(QStringLiteral("folder")), &missing), ENOENT);
+    }
+
     void cleanup() { m_dir.reset(); }
 };
 
