@@ -498,6 +498,11 @@ void discardStaged(const StagedPackage &staged)
         QDir(staged.temporaryFolder).removeRecursively(); // gone already when it became the package
 }
 
+QString stagingTemporaryPrefix()
+{
+    return TemporaryPrefix;
+}
+
 void removeUnfinishedStaging(const QString &stagingFolder)
 {
     platform::sweepLeftovers(stagingFolder, TemporaryPrefix);

@@ -72,6 +72,10 @@ QString placePackage(const StagedPackage &staged, const QString &stagingFolder, 
 // Removes a staged package that will not be put in place.
 void discardStaged(const StagedPackage &staged);
 
+// The name with which the hidden folders additions work in begin; removeUnfinishedStaging
+// removes them.
+QString stagingTemporaryPrefix();
+
 // Removes the temporary folders an interrupted run left in `stagingFolder`, and puts back a
 // package it was replacing (or removes it when the new one is in place).
 void removeUnfinishedStaging(const QString &stagingFolder);
