@@ -19,7 +19,8 @@ UndoResult refusedStep(UndoKind kind, const StepRecord::Record &record, const QS
 
 // After a crash: forgets the step recorded in `folder` when it never took place (the skin's
 // folder still in its place and nothing at the place taken for it in the Trash, whose
-// .trashinfo goes too; or current.cfg as it was before the switch). True when it was forgotten.
+// .trashinfo goes too; current.cfg as it was before the switch; the added package not in place,
+// engine/AdditionUndo.h). True when it was forgotten.
 bool dropStepNeverTaken(const QString &folder);
 
 } // namespace engine

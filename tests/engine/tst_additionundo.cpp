@@ -65,6 +65,7 @@ private slots:
     void changeInBetweenRefuses();
     void failedReplaceKeepsOldPackage_data();
     void failedReplaceKeepsOldPackage();
+    void replaceWithoutTrashGoesOnUnrecorded();
     void cutShortAtStart_data();
     void cutShortAtStart();
     void replaceOnWindowsPartitionUndone();
@@ -259,6 +260,19 @@ void AdditionUndoTest::failedReplaceKeepsOldPackage()
     QCOMPARE(snapshot(m_root), before);
     verifyTrashEmpty();
     QVERIFY(engine::InstallRecord::recordFolders().isEmpty());
+}
+
+// Where the Trash cannot be made, the old package is replaced as it always was: the addition goes
+// on and only cannot be undone.
+void AdditionUndoTest::replaceWithoutTrashGoesOnUnrecorded()
+{
+    writeFile(trash(), "a file where the Trash should be");
+    QCOMPARE(engine::addSkinPackage(m_root, source(u"zip"_qs, "Blue"), engine::NameClashChoice::Replace).name,
+             u"Blue.VX"_qs);
+    QCOMPARE(namesIn(staging() + u"/Blue.VX"_qs), (QStringList{u"Extras"_qs, u"a.bmp"_qs}));
+    QCOMPARE(contentsOf(staging() + u"/Blue.VX/a.bmp"_qs), QByteArray("new"));
+    QVERIFY(engine::InstallRecord::recordFolders().isEmpty());
+    QCOMPARE(namesIn(staging(), QDir::AllEntries | QDir::Hidden).filter(u".lumeno"_qs), QStringList());
 }
 
 void AdditionUndoTest::cutShortAtStart_data()
