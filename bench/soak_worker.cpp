@@ -5,15 +5,15 @@
 //   soak_worker PROGRAM_FOLDER install ROOT SKIN      «Установить» with automatic activation on
 //   soak_worker PROGRAM_FOLDER add     ROOT ARCHIVE   «Добавить скин из архива…», replacing a
 //                                                     package of the same name («Заменить»)
-//   soak_worker PROGRAM_FOLDER undo    ROOT           «Отменить последнюю установку»
+//   soak_worker PROGRAM_FOLDER undo    ROOT           the undo entry: the newest step undone
 //
 // Every run starts as the program does, clearing what an interrupted run left. The steps of
 // each command are the engine's, which the window handlers call, without their boxes. The
 // per-user folders come from HOME and the XDG variables, as for the program.
 
+#include "engine/History.h"
 #include "engine/Installation.h"
 #include "engine/SkinAddition.h"
-#include "engine/Undo.h"
 #include "engine/UnfinishedWork.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
@@ -65,7 +65,7 @@ int main(int argc, char *argv[])
         if (command == QLatin1String("add") && args.size() == 5)
             return add(root, args.at(4));
         if (command == QLatin1String("undo")) {
-            QTextStream(stdout) << engine::undoNewestInstallation().message.section(QLatin1Char('\n'), 0, 0) << '\n';
+            QTextStream(stdout) << engine::undoNewestStep().message.section(QLatin1Char('\n'), 0, 0) << '\n';
             return 0;
         }
         if (command == QLatin1String("start"))

@@ -1,5 +1,5 @@
-// lumeno undo: undoes the newest step of the history (an installation, a removal, a switch of
-// the current skin), as the menu does.
+// lumeno undo: undoes the newest step of the history (an installation, an addition, a removal, a
+// switch of the current skin), as the menu does.
 
 #include "cli/Commands.h"
 
@@ -13,6 +13,10 @@ namespace {
 const char *const KindNames[]
     = {"undone", "incomplete", "nothingToUndo", "recordDamaged", "changedSince", "addedSince", "pathTaken"};
 static_assert(std::size(KindNames) == std::size_t(engine::UndoKind::PathTaken) + 1);
+
+// In the order of engine::StepKind.
+const char *const StepNames[] = {"installation", "removal", "switch", "addition"};
+static_assert(std::size(StepNames) == std::size_t(engine::StepKind::Addition) + 1);
 
 // The names the message may quote from the newest record: the skin and the paths it wrote.
 QStringList namesInNewestRecord()
@@ -40,6 +44,8 @@ ExitCode undoCommand(const Invocation &call, Output &out)
 {
     clearUnfinishedWorkOf(rootOfRun(call));
     const QStringList names = namesInNewestRecord();
+    if (const std::optional<engine::HistoryStep> step = engine::newestStep())
+        out.set(QStringLiteral("step"), jsonName(step->kind, StepNames));
     const engine::UndoResult result = engine::undoNewestStep();
     out.set(QStringLiteral("result"), jsonName(result.kind, KindNames));
     out.set(QStringLiteral("message"), result.message);

@@ -6,6 +6,23 @@
 
 namespace engine {
 
+namespace {
+
+StepKind stepKindOf(StepRecord::Kind kind)
+{
+    switch (kind) {
+    case StepRecord::Kind::Removal:
+        return StepKind::Removal;
+    case StepRecord::Kind::Addition:
+        return StepKind::Addition;
+    case StepRecord::Kind::Switch:
+        break;
+    }
+    return StepKind::Switch;
+}
+
+} // namespace
+
 std::optional<HistoryStep> newestStep()
 {
     const QStringList folders = InstallRecord::recordFolders();
@@ -17,8 +34,7 @@ std::optional<HistoryStep> newestStep()
         StepRecord::Record record;
         if (!StepRecord::read(folder, &record, &reason))
             return HistoryStep{StepKind::Removal, QString()};
-        return HistoryStep{record.kind == StepRecord::Kind::Removal ? StepKind::Removal : StepKind::Switch,
-                           record.skin};
+        return HistoryStep{stepKindOf(record.kind), record.skin};
     }
     InstallRecord::Record record;
     InstallRecord::readManifest(folder, &record, &reason);
@@ -36,6 +52,8 @@ QString undoCaption(const std::optional<HistoryStep> &step)
                                     : QStringLiteral("Отменить установку ") + skin;
     case StepKind::Removal:
         return step->skin.isEmpty() ? QStringLiteral("Отменить удаление") : QStringLiteral("Отменить удаление ") + skin;
+    case StepKind::Addition:
+        return QStringLiteral("Отменить добавление ") + skin;
     case StepKind::Switch:
         break;
     }

@@ -5,11 +5,11 @@
 #include <QString>
 #include <optional>
 
-// The undo history: installations, removals to the Trash and switches of the current skin, each
-// recorded before its first change, undone newest first.
+// The undo history: installations, additions of packages, removals to the Trash and switches of
+// the current skin, each recorded before its first change, undone newest first.
 namespace engine {
 
-enum class StepKind { Installation, Removal, Switch };
+enum class StepKind { Installation, Removal, Switch, Addition };
 
 struct HistoryStep
 {

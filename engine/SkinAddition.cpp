@@ -1,8 +1,14 @@
 #include "engine/SkinAddition.h"
 
+#include "engine/InstallRecordStore.h"
 #include "engine/SkinPaths.h"
+#include "engine/StepRecord.h"
 #include "platform/FileSystem.h"
+#include "platform/NativeFiles.h"
 #include "platform/Paths.h"
+#include "platform/PutInPlace.h"
+#include "platform/SystemReason.h"
+#include "platform/Trash.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -44,6 +50,83 @@ StagedPackage stageSkinPackage(const QString &stagingFolder, const QString &nati
     return copyPackageFolder(nativeSource, stagingFolder, {}, progress);
 }
 
+namespace {
+
+// The undo record of an addition. The staged package's tree is the one that lands in place: a
+// rename alters none of its entries.
+StepRecord::Record additionRecord(const QString &stagingFolder, const QString &name)
+{
+    StepRecord::Record record;
+    record.kind = StepRecord::Kind::Addition;
+    record.skin = name;
+    record.root = QDir::cleanPath(stagingFolder + QStringLiteral("/../.."));
+    record.time = QDateTime::currentDateTimeUtc();
+    record.path = stagingFolder + QLatin1Char('/') + name;
+    return record;
+}
+
+// Writes the record; an addition that cannot be recorded goes on, only it cannot be undone.
+QString writeRecord(const StepRecord::Record &record, const QStringList &listing)
+{
+    QString folder;
+    return StepRecord::write(record, listing.join(QLatin1Char('\n')).toUtf8(), &folder) == 0 ? folder : QString();
+}
+
+void forget(const QString &recordFolder)
+{
+    if (!recordFolder.isEmpty())
+        InstallRecord::removeRecord(recordFolder);
+}
+
+QString placeRecorded(const StagedPackage &staged, const QString &stagingFolder, const QString &name)
+{
+    StepRecord::Record record = additionRecord(stagingFolder, name);
+    const QStringList listing = StepRecord::treeListing(staged.contentFolder);
+    record.tree = StepRecord::fingerprintOf(listing);
+    const QString recorded = writeRecord(record, listing);
+    try {
+        return placePackage(staged, stagingFolder, name);
+    } catch (...) {
+        forget(recorded);
+        throw;
+    }
+}
+
+// A replace that can be undone: the old package goes to the Trash (where it will lie written in
+// the record before it moves), then the new one takes its place. When the new one cannot, the
+// old one comes back; where even that fails it stays in the Trash, never lost. Where the Trash
+// cannot take it, the old package is replaced as before and the replace is not recorded.
+QString replaceRecorded(const StagedPackage &staged, const QString &stagingFolder, const QString &replacing)
+{
+    StepRecord::Record record = additionRecord(stagingFolder, replacing);
+    platform::TrashedEntry trashed;
+    if (platform::reserveInTrash(record.path, &trashed) != 0)
+        return placePackage(staged, stagingFolder, replacing, replacing);
+    const QStringList listing = StepRecord::treeListing(staged.contentFolder);
+    record.tree = StepRecord::fingerprintOf(listing);
+    record.replacedTree = StepRecord::treeFingerprint(record.path);
+    record.trashed = trashed.trashedPath;
+    record.trashInfo = trashed.infoPath;
+    const QString recorded = writeRecord(record, listing);
+    const auto failed = [&](int error) {
+        forget(recorded);
+        discardStaged(staged);
+        return platform::Error(QStringLiteral("Не удалось заменить скин «") + replacing + QStringLiteral("»: ")
+                               + platform::systemReason(error));
+    };
+    if (const int error = platform::putInTrash(record.path, trashed))
+        throw failed(error);
+    if (const int error = platform::putInPlace(staged.contentFolder, record.path)) {
+        if (platform::putInPlace(trashed.trashedPath, record.path) == 0)
+            platform::removeFile(trashed.infoPath);
+        throw failed(error);
+    }
+    discardStaged(staged);
+    return replacing;
+}
+
+} // namespace
+
 AddResult placeStagedPackage(const StagedPackage &staged, const QString &stagingFolder, NameClashChoice onClash)
 {
     QString name = staged.packageName;
@@ -62,7 +145,9 @@ AddResult placeStagedPackage(const StagedPackage &staged, const QString &staging
             throw NameClash(existing);
         }
     }
-    return {placePackage(staged, stagingFolder, name, replacing), staged.skipped};
+    if (!replacing.isEmpty())
+        return {replaceRecorded(staged, stagingFolder, replacing), staged.skipped};
+    return {placeRecorded(staged, stagingFolder, name), staged.skipped};
 }
 
 AddResult addSkinPackage(const QString &root, const QString &nativeSource, NameClashChoice onClash,

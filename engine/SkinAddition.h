@@ -50,7 +50,9 @@ struct AddResult
     Outcome outcome() const { return skipped.isEmpty() ? Outcome::Done : Outcome::DoneWithRemarks; }
 };
 
-// Puts a staged package in place, deciding a clash by `onClash`. The staged package is gone
+// Puts a staged package in place, deciding a clash by `onClash`, and keeps the undo record of the
+// addition (engine/StepRecord.h), written before the package is put in place. A package replaced
+// goes to the desktop's Trash, so that the undo can bring it back. The staged package is gone
 // afterwards, however this ends. Throws NameClash, or platform::Error when it cannot be put there.
 AddResult placeStagedPackage(const StagedPackage &staged, const QString &stagingFolder, NameClashChoice onClash);
 

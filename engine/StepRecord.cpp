@@ -9,6 +9,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 
 namespace engine::StepRecord {
@@ -19,15 +21,23 @@ using InstallRecord::decoded;
 using InstallRecord::encoded;
 
 const QByteArray Header = "Lumeno undo step 1";
+// In the order of Kind.
+const QByteArray KindNames[] = {"removal", "switch", "addition"};
+const QString ListingFile = QStringLiteral("/listing");
+
+bool hasTree(Kind kind)
+{
+    return kind == Kind::Removal || kind == Kind::Addition;
+}
 
 QByteArray manifestText(const Record &record)
 {
     QByteArray text = Header + '\n';
-    text += QByteArray("kind ") + (record.kind == Kind::Removal ? "removal" : "switch") + '\n';
+    text += "kind " + KindNames[int(record.kind)] + '\n';
     text += "skin " + encoded(record.skin) + '\n';
     text += "root " + encoded(record.root) + '\n';
     text += "time " + record.time.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
-    if (record.kind == Kind::Removal) {
+    if (hasTree(record.kind)) {
         text += "path " + encoded(record.path) + '\n';
         if (record.identity.inode != 0)
             text += "identity " + QByteArray::number(record.identity.device) + ' '
@@ -36,6 +46,8 @@ QByteArray manifestText(const Record &record)
             text += "tree " + record.tree.toHex() + '\n';
         if (!record.trashed.isEmpty())
             text += "trashed " + encoded(record.trashed) + ' ' + encoded(record.trashInfo) + '\n';
+        if (!record.replacedTree.isEmpty())
+            text += "replaced " + record.replacedTree.toHex() + '\n';
     } else {
         text += "config " + encoded(record.config) + '\n';
         text += (record.existed ? "before " + record.before.toHex() + ' ' + QByteArray::number(record.mode, 8)
@@ -60,9 +72,12 @@ bool parseLine(const QList<QByteArray> &fields, Record *record)
 {
     const QByteArray &key = fields.value(0);
     const QByteArray value = fields.value(1);
-    if (key == "kind" && (value == "removal" || value == "switch"))
-        record->kind = value == "removal" ? Kind::Removal : Kind::Switch;
-    else if (key == "skin")
+    if (key == "kind") {
+        const auto *kind = std::find(std::begin(KindNames), std::end(KindNames), value);
+        record->kind = Kind(kind - std::begin(KindNames));
+        return kind != std::end(KindNames);
+    }
+    if (key == "skin")
         record->skin = decoded(value);
     else if (key == "root")
         record->root = decoded(value);
@@ -74,6 +89,8 @@ bool parseLine(const QList<QByteArray> &fields, Record *record)
         record->tree = QByteArray::fromHex(value);
     else if (key == "identity" && fields.size() == 4)
         return parseIdentity(fields, &record->identity);
+    else if (key == "replaced")
+        record->replacedTree = QByteArray::fromHex(value);
     else if (key == "trashed" && fields.size() == 3) {
         record->trashed = decoded(value);
         record->trashInfo = decoded(fields[2]);
@@ -101,7 +118,7 @@ bool readText(const QString &folder, QByteArray *text)
 
 } // namespace
 
-QByteArray treeFingerprint(const QString &folder)
+QStringList treeListing(const QString &folder)
 {
     if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
         return {};
@@ -119,7 +136,19 @@ QByteArray treeFingerprint(const QString &folder)
                                           .arg(info.lastModified().toMSecsSinceEpoch()));
     }
     lines.sort();
-    return platform::Sha256::hash(lines.join(QLatin1Char('\n')).toUtf8());
+    return lines;
+}
+
+QByteArray fingerprintOf(const QStringList &listing)
+{
+    return platform::Sha256::hash(listing.join(QLatin1Char('\n')).toUtf8());
+}
+
+QByteArray treeFingerprint(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir() || QFileInfo(folder).isSymLink())
+        return {};
+    return fingerprintOf(treeListing(folder));
 }
 
 namespace {
@@ -135,13 +164,15 @@ int writeWhole(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-int write(const Record &record, const QByteArray &savedBefore, QString *folder)
+int write(const Record &record, const QByteArray &saved, QString *folder)
 {
     return InstallRecord::writeRecord(
         [&](const QString &temporary) {
-            if (record.kind == Kind::Switch && record.existed)
-                if (const int error = writeWhole(temporary + QStringLiteral("/before"), savedBefore))
+            if ((record.kind == Kind::Switch && record.existed) || record.kind == Kind::Addition) {
+                const QString name = record.kind == Kind::Switch ? QStringLiteral("/before") : ListingFile;
+                if (const int error = writeWhole(temporary + name, saved))
                     return error;
+            }
             return writeWhole(temporary + QStringLiteral("/manifest"), manifestText(record));
         },
         folder);
@@ -181,6 +212,15 @@ bool readSavedBefore(const QString &folder, const Record &record, QByteArray *by
 {
     return platform::readFileContents(folder + QStringLiteral("/before"), bytes)
         && platform::Sha256::hash(*bytes) == record.before;
+}
+
+bool readSavedListing(const QString &folder, const Record &record, QStringList *listing)
+{
+    QByteArray bytes;
+    if (!platform::readFileContents(folder + ListingFile, &bytes))
+        return false;
+    *listing = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
+    return fingerprintOf(*listing) == record.tree;
 }
 
 } // namespace engine::StepRecord

@@ -1,5 +1,6 @@
 #include "engine/StepUndo.h"
 
+#include "engine/AdditionUndo.h"
 #include "engine/InstallRecordStore.h"
 #include "engine/StepRecord.h"
 #include "platform/Checksum.h"
@@ -24,15 +25,20 @@ bool exists(const QString &path)
 
 QString what(const Record &record)
 {
-    return record.kind == Kind::Removal ? QStringLiteral("удаление скина «%1»").arg(record.skin)
-                                        : QStringLiteral("выбор текущего скина «%1»").arg(record.skin);
+    switch (record.kind) {
+    case Kind::Removal:
+        return QStringLiteral("удаление скина «%1»").arg(record.skin);
+    case Kind::Addition:
+        return QStringLiteral("добавление скина «%1»").arg(record.skin);
+    case Kind::Switch:
+        break;
+    }
+    return QStringLiteral("выбор текущего скина «%1»").arg(record.skin);
 }
 
 UndoResult refused(UndoKind kind, const Record &record, const QString &why)
 {
-    return {
-        kind,
-        QStringLiteral("Последнее действие (%1) отменить нельзя: %2\n\nНичего не изменено.").arg(what(record), why)};
+    return refusedStep(kind, record, why);
 }
 
 // The folder in the Trash is the one the removal moved there. The undo moves it back whole and
@@ -100,6 +106,8 @@ UndoResult undoSwitch(const QString &folder, const Record &record)
 
 bool neverTaken(const Record &record)
 {
+    if (record.kind == Kind::Addition)
+        return additionNeverTaken(record);
     if (record.kind == Kind::Removal)
         return exists(record.path) && (record.trashed.isEmpty() || !exists(record.trashed));
     QByteArray now;
@@ -111,13 +119,20 @@ bool neverTaken(const Record &record)
 
 } // namespace
 
+UndoResult refusedStep(UndoKind kind, const Record &record, const QString &why)
+{
+    return {
+        kind,
+        QStringLiteral("Последнее действие (%1) отменить нельзя: %2\n\nНичего не изменено.").arg(what(record), why)};
+}
+
 bool dropStepNeverTaken(const QString &folder)
 {
     Record record;
     QString reason;
     if (!StepRecord::read(folder, &record, &reason) || !neverTaken(record))
         return false;
-    if (record.kind == Kind::Removal && !record.trashInfo.isEmpty())
+    if (record.kind != Kind::Switch && !record.trashInfo.isEmpty())
         platform::removeFile(record.trashInfo);
     InstallRecord::removeRecord(folder);
     return true;
@@ -136,7 +151,15 @@ UndoResult undoStep(const QString &folder)
                          aside.isEmpty() ? QString()
                                          : QStringLiteral("\n\nЗапись убрана из списка отмен в папку\n%1").arg(aside))};
     }
-    return record.kind == Kind::Removal ? undoRemoval(folder, record) : undoSwitch(folder, record);
+    switch (record.kind) {
+    case Kind::Removal:
+        return undoRemoval(folder, record);
+    case Kind::Addition:
+        return undoAddition(folder, record);
+    case Kind::Switch:
+        break;
+    }
+    return undoSwitch(folder, record);
 }
 
 } // namespace engine

@@ -81,12 +81,12 @@ leftovers() {
         -o -name '*.undo-link' \) -print 2>/dev/null | wc -l
 }
 
-# The undo store holds only finished records (a manifest and saved copies), the damaged ones set
-# aside, and the lock of running copies.
+# The undo store holds only finished records (a manifest and saved copies, or an addition's listing
+# of its package), the damaged ones set aside, and the lock of running copies.
 stray_in_store() {
     [ -d "$store" ] || { echo 0; return; }
     find "$store" -mindepth 1 -regextype posix-extended ! -path "$store/running.lock" ! -path "$store/undo" \
-        ! -regex ".*/undo/[0-9]{10}(/manifest|/saved|/saved/[0-9]+)?" ! -path "$store/undo/damaged*" -print | wc -l
+        ! -regex ".*/undo/[0-9]{10}(/manifest|/saved|/saved/[0-9]+|/listing)?" ! -path "$store/undo/damaged*" -print | wc -l
 }
 
 state_of() { # before, after, or partial

@@ -1,5 +1,6 @@
 // lumeno add: an archive or a package folder brought into the staging folder as a drop brings
-// it; a name clash refused unless --replace or --keep-both decides it; entries left out are
+// it; a name clash refused unless --replace or --keep-both decides it; each addition undone by
+// lumeno undo, a replaced package back from the Trash; entries left out are
 // remarks; damaged archives and missing sources are errors; Ctrl+C leaves nothing behind.
 
 #include "tests/cli/CommandSuite.h"
@@ -25,6 +26,8 @@ private slots:
     void added();
     void nameClash_data();
     void nameClash();
+    void additionsUndone_data();
+    void additionsUndone();
     void otherEndings_data();
     void otherEndings();
     void skippedEntriesEscaped();
@@ -126,6 +129,43 @@ void AddTest::nameClash()
     QCOMPARE(contentsOf(staging() + u"/"_qs + added + u"/desc.txt"_qs), QByteArray("new"));
     if (choice == u"--keep-both"_qs)
         QCOMPARE(contentsOf(staging() + u"/Aurora.VX/desc.txt"_qs), oldDescription);
+}
+
+void AddTest::additionsUndone_data()
+{
+    QTest::addColumn<QString>("choice"); // how the second addition, over Aurora.VX, is decided
+    QTest::addColumn<QString>("added");
+    QTest::newRow("--replace") << u"--replace"_qs << u"Aurora.VX"_qs;
+    QTest::newRow("--keep-both") << u"--keep-both"_qs << u"Aurora (2).VX"_qs;
+}
+
+// Two additions, undone newest first, the first in text and the second in JSON: the QIP folder
+// and the Trash as they were before.
+void AddTest::additionsUndone()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, added);
+    const QString frost = archive(u"Frost.zip"_qs, {file("Frost/desc.txt", "frost")});
+    const QString aurora = archive(u"new-aurora.zip"_qs, {file("Aurora/desc.txt", "new")});
+    const auto before = snapshot(m_root);
+    QCOMPARE(m_lumeno->run({u"add"_qs, frost}).exitCode, 0);
+    QCOMPARE(m_lumeno->run({u"add"_qs, aurora, choice}).exitCode, 0);
+
+    const CommandResult text = m_lumeno->run({u"undo"_qs});
+    QCOMPARE(text.exitCode, 0);
+    QCOMPARE(text.err, QString());
+    QVERIFY2(text.out.startsWith(u"Добавление скина «%1» отменено: "_qs.arg(added)), qPrintable(text.out));
+    const QJsonObject json = m_lumeno->run({u"undo"_qs, u"--json"_qs}).json();
+    QCOMPARE(json.value(u"exitCode"_qs).toInt(), 0);
+    QCOMPARE(json.value(u"result"_qs).toString(), u"undone"_qs);
+    QCOMPARE(json.value(u"step"_qs).toString(), u"addition"_qs);
+    QCOMPARE(json.value(u"message"_qs).toString(),
+             u"Добавление скина «Frost.VX» отменено: скин убран из папки для установки.\n\n"_qs + staging()
+                 + u"/Frost.VX"_qs);
+    QCOMPARE(snapshot(m_root), before);
+    QCOMPARE(namesIn(m_env->dataHome() + u"/Trash/files"_qs), QStringList());
+    QCOMPARE(namesIn(m_env->dataHome() + u"/Trash/info"_qs), QStringList());
+    QCOMPARE(m_lumeno->run({u"undo"_qs}).exitCode, 3); // nothing left to undo
 }
 
 void AddTest::otherEndings_data()

@@ -184,6 +184,7 @@ private slots:
     void contextMenu_data();
     void contextMenu();
     void addsFromArchive();
+    void additionUndoneByItsEntryAndCtrlZ();
     void skippedEntryLeavesThePackage();
     void sameName_data();
     void sameName();
@@ -320,6 +321,45 @@ void AddSkinTest::addsFromArchive()
     QCOMPARE(Form2->Memo1->toPlainText(), u"Морозный скин\nвторая строка"_qs);
     QVERIFY(Form2->Button2->isEnabled());
     QVERIFY(Form2->Button3->isEnabled());
+}
+
+// The undo entry names the addition; its undo, by the entry or Ctrl+Z, gives the staging folder
+// back and lists the skins again; a replaced package comes back.
+void AddSkinTest::additionUndoneByItsEntryAndCtrlZ()
+{
+    const auto before = snapshot(m_root);
+    const QByteArray oldEmber = contentsOf(packageOf(m_root, u"Ember.VX"_qs) + u"/desc.txt"_qs);
+    startProgram(*m_env);
+    m_env->dialogs().answerFile(archive(u"frost.zip"_qs, {file("Frost/desc.txt", "frost")}));
+    pressCtrlO();
+    m_env->dialogs().answerQuestion(u"Заменить"_qs);
+    m_env->dialogs().answerFile(archive(u"ember.zip"_qs, {file("Ember/desc.txt", "new ember")}));
+    pressCtrlO();
+    QCOMPARE(contentsOf(packageOf(m_root, u"Ember.VX"_qs) + u"/desc.txt"_qs), QByteArray("new ember"));
+
+    QLineEdit *field = Form2->ComboBox1->lineEdit();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), field->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(field, &request);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QCOMPARE(menu->actions().last()->text(), u"Отменить добавление «Ember.VX»"_qs);
+    m_env->dialogs().clear();
+    menu->actions().last()->trigger();
+    menu->close();
+    QVERIFY2(m_env->dialogs().texts(Box::Message).value(0).startsWith(u"Добавление скина «Ember.VX» отменено"_qs),
+             qPrintable(m_env->dialogs().texts().join(u'|')));
+    QCOMPARE(contentsOf(packageOf(m_root, u"Ember.VX"_qs) + u"/desc.txt"_qs), oldEmber);
+
+    m_env->dialogs().clear();
+    Form2->Button2->setFocus();
+    QTRY_VERIFY(Form2->Button2->hasFocus());
+    QTest::keyClick(Form2->Button2, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(!m_env->dialogs().texts(Box::Message).isEmpty());
+    QVERIFY2(m_env->dialogs().texts(Box::Message).value(0).startsWith(u"Добавление скина «Frost.VX» отменено"_qs),
+             qPrintable(m_env->dialogs().texts().join(u'|')));
+    QVERIFY(!listOf(Form2->ComboBox1).contains(u"Frost.VX"_qs));
+    QVERIFY(listOf(Form2->ComboBox1).contains(u"Ember.VX"_qs));
+    QCOMPARE(snapshot(m_root), before);
 }
 
 // The hostile entry is skipped and listed; the package is still the archive's one top folder,
