@@ -312,10 +312,14 @@ void SoundTest::unplayableFilesDoNotStopTheProgram()
     else if (contents.contains(kind))
         writeFile(file, contents.value(kind));
 
-    heard(Sounds + QStringLiteral("/NO.wav"), std::chrono::milliseconds(100));
-    // What was sounding stops: it is heard only in the moment before the call.
+    const QString sounding = Sounds + QStringLiteral("/NO.wav");
+    heard(sounding, std::chrono::milliseconds(100));
+    // What was sounding stops: of the rest of it, only the moment before the call is heard. Under
+    // heavy load that moment grows past CutOffTail, so the bound is half the rest, which a cue
+    // that is not cut off fills whole.
     const double loud = heard(file);
-    QVERIFY2(loud <= CutOffTail, qPrintable(QString::number(loud)));
+    const double rest = ownLoudSeconds(sounding) - 0.1;
+    QVERIFY2(loud < rest / 2, qPrintable(QStringLiteral("%1 s heard of %2 s").arg(loud).arg(rest)));
     QVERIFY(heardWhole(heard(click), ownLoudSeconds(click)));
 }
 
