@@ -36,11 +36,6 @@ QString what(const Record &record)
     return QStringLiteral("выбор текущего скина «%1»").arg(record.skin);
 }
 
-UndoResult refused(UndoKind kind, const Record &record, const QString &why)
-{
-    return refusedStep(kind, record, why);
-}
-
 // The folder in the Trash is the one the removal moved there. The undo moves it back whole and
 // touches nothing inside it, so what was changed in it meanwhile comes back with it. Records of
 // older versions hold the tree's fingerprint instead: the tree must be as it was. The device
@@ -60,15 +55,16 @@ bool stillInTrash(const Record &record)
 UndoResult undoRemoval(const QString &folder, const Record &record)
 {
     if (!stillInTrash(record))
-        return refused(UndoKind::ChangedSince, record,
-                       QStringLiteral("папки скина в корзине нет или она изменена\n\n%1")
-                           .arg(record.trashed.isEmpty() ? record.path : record.trashed));
+        return refusedStep(UndoKind::ChangedSince, record,
+                           QStringLiteral("папки скина в корзине нет или она изменена\n\n%1")
+                               .arg(record.trashed.isEmpty() ? record.path : record.trashed));
     if (exists(record.path))
-        return refused(UndoKind::PathTaken, record,
-                       QStringLiteral("на месте скина теперь другая папка или файл\n\n%1").arg(record.path));
+        return refusedStep(UndoKind::PathTaken, record,
+                           QStringLiteral("на месте скина теперь другая папка или файл\n\n%1").arg(record.path));
     if (const int error = platform::putInPlace(record.trashed, record.path))
-        return refused(UndoKind::Incomplete, record,
-                       QStringLiteral("папку не удалось вернуть из корзины (%1)").arg(platform::systemReason(error)));
+        return refusedStep(
+            UndoKind::Incomplete, record,
+            QStringLiteral("папку не удалось вернуть из корзины (%1)").arg(platform::systemReason(error)));
     platform::removeFile(record.trashInfo);
     InstallRecord::removeRecord(folder);
     return {UndoKind::Undone,
@@ -81,8 +77,8 @@ UndoResult undoSwitch(const QString &folder, const Record &record)
     QByteArray now;
     const bool present = exists(record.config);
     if (!present || !platform::readFileContents(record.config, &now) || platform::Sha256::hash(now) != record.after)
-        return refused(UndoKind::ChangedSince, record,
-                       QStringLiteral("после него изменён файл\n\n%1").arg(record.config));
+        return refusedStep(UndoKind::ChangedSince, record,
+                           QStringLiteral("после него изменён файл\n\n%1").arg(record.config));
     QByteArray before;
     if (record.existed && !StepRecord::readSavedBefore(folder, record, &before))
         return {UndoKind::RecordDamaged,
