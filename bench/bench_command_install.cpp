@@ -117,7 +117,12 @@ int main(int argc, char **argv)
             oursCpu << o.cpu;
             cpCpu << c.cpu;
         }
-        QDir(home + QStringLiteral("/data")).removeRecursively(); // the undo records
+        // The undo records, and both copies: their memory goes back to the page cache for the next
+        // run. Kept, every run would write into memory the machine had never touched; on a virtual
+        // machine that costs both sides more than the copying itself and hides what is measured.
+        QDir(home + QStringLiteral("/data")).removeRecursively();
+        QDir(QFile::decodeName(root)).removeRecursively();
+        QDir(QFile::decodeName(copied)).removeRecursively();
     }
     ::dup2(shown, STDOUT_FILENO);
     std::printf("%-28s %10s %10s\n", "median of interleaved runs", "wall ms", "cpu ms");

@@ -5,6 +5,7 @@
 #include "engine/InstallPlan.h"
 
 #include "engine/SkinPaths.h"
+#include "platform/NameHash.h"
 #include "platform/Paths.h"
 #include "platform/ShellCopy.h"
 #include "platform/TextCodec.h"
@@ -12,7 +13,9 @@
 
 #include <QDir>
 #include <QHash>
-#include <QSet>
+
+#include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -28,32 +31,34 @@ QStringList entriesOf(const QString &nativeFolder)
 struct FolderNames
 {
     QStringList names;
-    QSet<QString> known;
+    std::unordered_set<QString, platform::StringHash> known;
 
     void add(const QString &name)
     {
-        if (!known.contains(name)) {
-            known.insert(name);
+        if (known.insert(name).second)
             names << name;
-        }
     }
 };
 
+using WriteOfTarget = std::unordered_map<QString, qsizetype, platform::StringHash>;
+
 // Adds the files one copy writes into `nativeFolder`; a later copy onto the same file replaces
 // the earlier one's source. `writeOfTarget` finds a planned write by its target.
-void addCopy(InstallPlan &plan, QHash<QString, qsizetype> &writeOfTarget, const QString &sourceMask,
-             const QString &nativeFolder, FolderNames &folder)
+void addCopy(InstallPlan &plan, WriteOfTarget &writeOfTarget, const QString &sourceMask, const QString &nativeFolder,
+             FolderNames &folder)
 {
-    for (const platform::PlannedCopy &copy : platform::planShellCopy(sourceMask, folder.names)) {
+    const QList<platform::PlannedCopy> copies = platform::planShellCopy(sourceMask, folder.names);
+    writeOfTarget.reserve(writeOfTarget.size() + std::size_t(copies.size()));
+    folder.known.reserve(folder.known.size() + std::size_t(copies.size()));
+    plan.writes.reserve(plan.writes.size() + copies.size());
+    for (const platform::PlannedCopy &copy : copies) {
         const QString target = nativeFolder + QLatin1Char('/') + copy.target;
         const QString source = copy.sources.last();
-        const auto known = writeOfTarget.constFind(target);
-        if (known != writeOfTarget.constEnd()) {
-            plan.writes[*known].source = source;
-        } else {
-            writeOfTarget.insert(target, plan.writes.size());
+        const auto [known, isNew] = writeOfTarget.try_emplace(target, plan.writes.size());
+        if (isNew)
             plan.writes.append({target, source, {}, false});
-        }
+        else
+            plan.writes[known->second].source = source;
         folder.add(copy.target);
     }
 }
@@ -100,7 +105,7 @@ InstallPlan planInstallation(const QString &root, const QString &skin, const std
     for (const QString &folder : installFolders(root, skin))
         plan.folders << platform::nativePath(folder);
     QHash<QString, FolderNames> folders;
-    QHash<QString, qsizetype> writeOfTarget;
+    WriteOfTarget writeOfTarget;
     for (const InstallCopy &copy : installCopies(root, skin)) {
         const QString folder = platform::nativePath(copy.destination);
         if (!folders.contains(folder)) {

@@ -1,6 +1,6 @@
 #include "engine/InstallRecord.h"
 
-#include "platform/Checksum.h"
+#include "platform/ContentSum.h"
 #include "platform/NativeFiles.h"
 #include "platform/SystemReason.h"
 
@@ -15,20 +15,52 @@ QByteArray encoded(const QString &text)
     return QFile::encodeName(text).toPercentEncoding();
 }
 
+namespace {
+
+// encoded(), appended to `text`: an ASCII path (nearly all of them) straight from its
+// characters, sparing the conversions and copies of thousands of paths in a record.
+void appendEncoded(QByteArray &text, const QString &path)
+{
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    const qsizetype start = text.size();
+    text.resize(start + 3 * path.size()); // the most an ASCII path can take
+    char *out = text.data() + start;
+    for (const QChar c : path) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            text.truncate(start);
+            text += encoded(path);
+            return;
+        }
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-' || u == '.'
+            || u == '_' || u == '~') {
+            *out++ = char(u);
+        } else {
+            *out++ = '%';
+            *out++ = Hex[u >> 4];
+            *out++ = Hex[u & 0xF];
+        }
+    }
+    text.truncate(out - text.constData());
+}
+
+} // namespace
+
 QString decoded(const QByteArray &field)
 {
     return QFile::decodeName(QByteArray::fromPercentEncoding(field));
 }
 
-QByteArray sealed(QByteArray text)
+QByteArray sealed(QByteArray text, platform::SumKind sums)
 {
     // The last line vouches for all before it: a manifest cut short or altered is noticed.
-    const QByteArray checksum = platform::Sha256::hash(text).toHex();
+    const QByteArray checksum = platform::ContentSum::hash(text, sums).toHex();
     text += "end " + checksum + '\n';
     return text;
 }
 
-bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray> *lines, QString *reason)
+bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray> *lines, QString *reason,
+              platform::SumKind sums)
 {
     const qsizetype endAt = text.lastIndexOf("\nend ");
     if (!text.startsWith(header + '\n') || endAt < 0 || !text.endsWith('\n')) {
@@ -36,7 +68,7 @@ bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray
         return false;
     }
     const QByteArray body = text.left(endAt + 1);
-    if (text.mid(endAt + 5).chopped(1) != platform::Sha256::hash(body).toHex()) {
+    if (text.mid(endAt + 5).chopped(1) != platform::ContentSum::hash(body, sums).toHex()) {
         *reason = QStringLiteral("контрольная сумма записи не сходится");
         return false;
     }
@@ -47,14 +79,16 @@ bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray
 
 namespace {
 
-const QByteArray Header = "Lumeno undo record 1";
+// The first version's checksums are SHA-256; the second's XXH3.
+const QByteArray HeaderSha256 = "Lumeno undo record 1";
+const QByteArray Header = "Lumeno undo record 2";
 
 // The written checksum of a file still being copied.
 const QByteArray Pending = "-";
 
-bool isHash(const QByteArray &hex)
+bool isHash(const QByteArray &hex, platform::SumKind sums)
 {
-    if (hex.size() != 64)
+    if (hex.size() != 2 * platform::ContentSum::size(sums))
         return false;
     for (const char c : hex)
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
@@ -78,7 +112,7 @@ QByteArray stateText(const FileEntry &entry)
     return "folder";
 }
 
-bool parseState(const QList<QByteArray> &fields, FileEntry *entry)
+bool parseState(const QList<QByteArray> &fields, platform::SumKind sums, FileEntry *entry)
 {
     const QByteArray &kind = fields.value(0);
     if (kind == "absent" && fields.size() == 1) {
@@ -88,7 +122,7 @@ bool parseState(const QList<QByteArray> &fields, FileEntry *entry)
     } else if (kind == "link" && fields.size() == 2) {
         entry->before.kind = FileState::Link;
         entry->before.linkTarget = QByteArray::fromPercentEncoding(fields[1]);
-    } else if (kind == "file" && fields.size() == 4 && isHash(fields[1])) {
+    } else if (kind == "file" && fields.size() == 4 && isHash(fields[1], sums)) {
         bool ok = false;
         entry->before.kind = FileState::File;
         entry->before.hash = QByteArray::fromHex(fields[1]);
@@ -114,12 +148,13 @@ bool parseLine(const QByteArray &line, Record *record)
         return record->time.isValid();
     } else if (kind == "folder" && fields.size() == 3 && (fields[1] == "0" || fields[1] == "1")) {
         record->folders.append({decoded(fields[2]), fields[1] == "1"});
-    } else if ((kind == "file" || kind == "cfg") && fields.size() >= 4 && (isHash(fields[2]) || fields[2] == Pending)) {
+    } else if ((kind == "file" || kind == "cfg") && fields.size() >= 4
+               && (isHash(fields[2], record->sums) || fields[2] == Pending)) {
         FileEntry entry;
         entry.path = decoded(fields[1]);
         entry.isConfig = kind == "cfg";
         entry.written = fields[2] == Pending ? QByteArray() : QByteArray::fromHex(fields[2]);
-        if (entry.path.isEmpty() || !parseState(fields.mid(3), &entry))
+        if (entry.path.isEmpty() || !parseState(fields.mid(3), record->sums, &entry))
             return false;
         record->files.append(std::move(entry));
     } else {
@@ -146,18 +181,18 @@ bool FileState::sameAs(const FileState &other) const
     return true;
 }
 
-QByteArray hashOfFile(const QString &path)
+QByteArray hashOfFile(const QString &path, platform::SumKind sums)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    platform::Sha256 hash;
+    platform::ContentSum hash(sums);
     if (!hash.addData(&file))
         return {};
     return hash.result();
 }
 
-bool readState(const QString &path, FileState *state, QString *reason)
+bool readState(const QString &path, FileState *state, QString *reason, platform::SumKind sums)
 {
     *state = {};
     platform::EntryState entry;
@@ -180,7 +215,7 @@ bool readState(const QString &path, FileState *state, QString *reason)
     case platform::EntryState::File:
         state->kind = FileState::File;
         state->mode = entry.mode;
-        state->hash = hashOfFile(path);
+        state->hash = hashOfFile(path, sums);
         if (state->hash.isEmpty()) {
             *reason = QStringLiteral("файл не читается");
             return false;
@@ -195,24 +230,32 @@ bool readState(const QString &path, FileState *state, QString *reason)
 
 QByteArray manifestText(const Record &record)
 {
-    QByteArray text = Header + '\n';
+    QByteArray text = (record.sums == platform::SumKind::Sha256 ? HeaderSha256 : Header) + '\n';
     text.reserve(256 * (record.folders.size() + record.files.size() + 4)); // a line of a record is mostly a path
     text += "skin " + encoded(record.skin) + '\n';
     text += "root " + encoded(record.root) + '\n';
     text += "time " + record.time.toUTC().toString(Qt::ISODate).toLatin1() + '\n';
     for (const FolderEntry &folder : record.folders)
         text += "folder " + QByteArray(folder.existed ? "1 " : "0 ") + encoded(folder.path) + '\n';
-    for (const FileEntry &entry : record.files)
-        text += (entry.isConfig ? "cfg " : "file ") + encoded(entry.path) + ' '
-            + (entry.written.isEmpty() ? Pending : entry.written.toHex()) + ' ' + stateText(entry) + '\n';
-    return sealed(std::move(text));
+    for (const FileEntry &entry : record.files) {
+        text += entry.isConfig ? "cfg " : "file ";
+        appendEncoded(text, entry.path);
+        text += ' ';
+        text += entry.written.isEmpty() ? Pending : entry.written.toHex();
+        text += ' ';
+        text += stateText(entry);
+        text += '\n';
+    }
+    return sealed(std::move(text), record.sums);
 }
 
 bool parseManifest(const QByteArray &text, Record *record, QString *reason)
 {
     *record = {};
     QList<QByteArray> lines;
-    if (!unsealed(text, Header, &lines, reason))
+    record->sums = text.startsWith(HeaderSha256 + '\n') ? platform::SumKind::Sha256 : platform::SumKind::Xxh3;
+    if (!unsealed(text, record->sums == platform::SumKind::Sha256 ? HeaderSha256 : Header, &lines, reason,
+                  record->sums))
         return false;
     record->files.reserve(lines.size());
     for (qsizetype i = 0; i < lines.size(); ++i) {

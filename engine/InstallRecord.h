@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ContentSum.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -9,7 +11,7 @@
 // The record an installation leaves in the per-user data folder before it writes anything, so
 // that it can be undone: the folders it creates, and for every file it writes what stood there
 // before (with a saved copy of a replaced file) and the checksum of what it writes. Paths are
-// native; checksums are SHA-256.
+// native; checksums are XXH3 (SHA-256 in records written before; see platform/ContentSum.h).
 namespace engine::InstallRecord {
 
 // What stands at one path.
@@ -24,12 +26,13 @@ struct FileState
     bool sameAs(const FileState &other) const;
 };
 
-// Reads what stands at `path` (a file's content is hashed). False, with the reason, when it
-// cannot be read, or when it is something the program never writes over (a device, a pipe).
-bool readState(const QString &path, FileState *state, QString *reason);
+// Reads what stands at `path` (a file's content is hashed as `sums` says). False, with the
+// reason, when it cannot be read, or when it is something the program never writes over (a
+// device, a pipe).
+bool readState(const QString &path, FileState *state, QString *reason, platform::SumKind sums);
 
 // The checksum of a file's content, or an empty array when it cannot be read.
-QByteArray hashOfFile(const QString &path);
+QByteArray hashOfFile(const QString &path, platform::SumKind sums);
 
 struct FileEntry
 {
@@ -53,6 +56,7 @@ struct Record
     QString skin;
     QString root;
     QDateTime time;
+    platform::SumKind sums = platform::SumKind::Xxh3; // what its checksums are made with
     QList<FolderEntry> folders; // in the order the installation creates them
     QList<FileEntry> files;
 };
@@ -62,10 +66,13 @@ QByteArray encoded(const QString &text);
 QString decoded(const QByteArray &field);
 // A manifest's text with its closing checksum line; and its lines after `header`, without that
 // line, when the checksum matches (else false with the reason).
-QByteArray sealed(QByteArray text);
-bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray> *lines, QString *reason);
+QByteArray sealed(QByteArray text, platform::SumKind sums = platform::SumKind::Sha256);
+bool unsealed(const QByteArray &text, const QByteArray &header, QList<QByteArray> *lines, QString *reason,
+              platform::SumKind sums = platform::SumKind::Sha256);
 
-// The text of the manifest for `record` and back; used by write() and read().
+// The text of the manifest for `record` and back; used by write() and read(). A record is
+// always written with XXH3; one written before with SHA-256 (the first version of the manifest)
+// is read as it is.
 QByteArray manifestText(const Record &record);
 bool parseManifest(const QByteArray &text, Record *record, QString *reason);
 

@@ -6,7 +6,7 @@
 
 #include "engine/InstallRecordStore.h"
 
-#include "platform/Checksum.h"
+#include "platform/ContentSum.h"
 #include "platform/NativeFiles.h"
 #include "platform/PutInPlace.h"
 #include "platform/RunningCopies.h"
@@ -40,7 +40,7 @@ QByteArray copyWithHash(const QString &from, const QString &to)
     QFile out(to);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::NewOnly))
         return {};
-    platform::Sha256 hash;
+    platform::ContentSum hash;
     QByteArray block;
     while (!(block = in.read(256 * 1024)).isEmpty()) {
         hash.addData(block);
@@ -56,7 +56,7 @@ QByteArray copyWithHash(const QString &from, const QString &to)
 bool recordBefore(const PlannedWrite &write, const QString &savedFolder, int index, FileEntry *entry)
 {
     QString reason;
-    if (!readState(write.target, &entry->before, &reason))
+    if (!readState(write.target, &entry->before, &reason, platform::SumKind::Xxh3))
         return false;
     if (entry->before.kind != FileState::File)
         return true;
@@ -70,7 +70,7 @@ bool recordBefore(const PlannedWrite &write, const QString &savedFolder, int ind
 // The checksum of bytes the installation writes itself; a copied file's comes as it is copied.
 QByteArray writtenHash(const PlannedWrite &write)
 {
-    return write.source.isEmpty() ? platform::Sha256::hash(write.content) : QByteArray();
+    return write.source.isEmpty() ? platform::ContentSum::hash(write.content) : QByteArray();
 }
 
 // Fills the record in `folder`: 0, or the system's error number (EIO where a file could not be
@@ -131,11 +131,11 @@ bool folderAppeared(const FolderEntry &folder)
 }
 
 // A file that cannot be read counts as changed: its record is kept.
-bool fileChanged(const FileEntry &entry)
+bool fileChanged(const FileEntry &entry, platform::SumKind sums)
 {
     FileState now;
     QString reason;
-    return !readState(entry.path, &now, &reason) || !now.sameAs(entry.before);
+    return !readState(entry.path, &now, &reason, sums) || !now.sameAs(entry.before);
 }
 
 } // namespace
@@ -192,17 +192,20 @@ int writeRecord(const std::function<int(const QString &folder)> &fill, QString *
     return error != 0 ? error : EEXIST;
 }
 
-int write(const InstallPlan &plan, QString *folder)
+int write(const InstallPlan &plan, QString *folder, Record *written)
 {
-    return writeRecord(
-        [&plan](const QString &temporary) {
-            Record record;
+    Record record;
+    const int error = writeRecord(
+        [&plan, &record](const QString &temporary) {
             if (const int error = fillRecord(plan, temporary, &record))
                 return error;
             return platform::replaceFileContents(temporary + QStringLiteral("/manifest"), manifestText(record)) ? 0
                                                                                                                 : EIO;
         },
         folder);
+    if (error == 0 && written)
+        *written = std::move(record);
+    return error;
 }
 
 int completeFromDisk(const QString &folder, Record record)
@@ -211,7 +214,7 @@ int completeFromDisk(const QString &folder, Record record)
     for (FileEntry &entry : record.files) {
         FileState now;
         QString reason;
-        if (!entry.written.isEmpty() || !readState(entry.path, &now, &reason) || now.sameAs(entry.before)
+        if (!entry.written.isEmpty() || !readState(entry.path, &now, &reason, record.sums) || now.sameAs(entry.before)
             || now.kind != FileState::File)
             continue;
         entry.written = now.hash;
@@ -238,7 +241,7 @@ bool read(const QString &folder, Record *record, QString *reason)
         if (entry.before.kind != FileState::File)
             continue;
         const QString saved = folder + QStringLiteral("/saved/") + entry.saved;
-        if (hashOfFile(saved) != entry.before.hash) {
+        if (hashOfFile(saved, record->sums) != entry.before.hash) {
             *reason = QStringLiteral("сохранённая копия файла %1 потеряна или испорчена").arg(entry.path);
             return false;
         }
@@ -269,15 +272,12 @@ QString setAside(const QString &folder)
     return platform::putInPlace(folder, aside) == 0 ? aside : QString();
 }
 
-int finishRecord(const QString &folder, const QList<QByteArray> &written)
+int finishRecord(const QString &folder, Record record, const QList<QByteArray> &written)
 {
-    Record record;
-    QString reason;
-    if (!readManifest(folder, &record, &reason))
-        return EIO;
     // Folders first: a new skin's folder answers at once, before any file is hashed.
     if (std::none_of(record.folders.cbegin(), record.folders.cend(), folderAppeared)
-        && std::none_of(record.files.cbegin(), record.files.cend(), fileChanged)) {
+        && std::none_of(record.files.cbegin(), record.files.cend(),
+                        [&record](const FileEntry &entry) { return fileChanged(entry, record.sums); })) {
         // Out of the list in one step; a crash meanwhile leaves a hidden folder the next record removes.
         return platform::removeThroughHiddenName(
             folder, TemporaryPrefix + QStringLiteral("unchanged-") + QFileInfo(folder).fileName());

@@ -22,15 +22,17 @@ int writeRecord(const std::function<int(const QString &folder)> &fill, QString *
 
 // Writes the record of `plan` whole, or nothing: it appears under its final name only once
 // complete and on disk. What stood before is all in it; the checksums of the files copied are
-// still pending (finishRecord adds them once they are copied). 0, with `folder` (when given) naming it; else the
-// system's error number (EIO where a file to be saved could not be read or saved).
-int write(const InstallPlan &plan, QString *folder = nullptr);
+// still pending (finishRecord adds them once they are copied). 0, with `folder` (when given)
+// naming it and `written` (when given) holding what it says; else the system's error number
+// (EIO where a file to be saved could not be read or saved).
+int write(const InstallPlan &plan, QString *folder = nullptr, Record *written = nullptr);
 
-// At the end of an installation, its record in `folder`: removed when everything it covers still
-// stands as it stood before (no folder made, no file changed), else given the checksums of the
-// files it copied, in the order of the plan's writes (an empty one leaves its file pending).
-// 0, or the system's error number (EIO when the record cannot be read or rewritten).
-int finishRecord(const QString &folder, const QList<QByteArray> &written);
+// At the end of an installation, its record `record` (as write() gave it) in `folder`: removed
+// when everything it covers still stands as it stood before (no folder made, no file changed),
+// else given the checksums of the files it copied, in the order of the plan's writes (an empty
+// one leaves its file pending). 0, or the system's error number (EIO when the record cannot be
+// rewritten).
+int finishRecord(const QString &folder, Record record, const QList<QByteArray> &written);
 
 // After a crash cut an installation short: every file still pending in its record `record`
 // (read from `folder`) that no longer stands as before gets the checksum of what stands there

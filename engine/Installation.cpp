@@ -4,13 +4,13 @@
 #include "engine/SkinNames.h"
 #include "engine/SkinPaths.h"
 #include "platform/FileSystem.h"
+#include "platform/NameHash.h"
 #include "platform/Paths.h"
 #include "platform/ShellCopy.h"
 #include "platform/TextList.h"
 
-#include <QHash>
-
 #include <cerrno>
+#include <unordered_map>
 
 namespace engine {
 
@@ -29,13 +29,13 @@ public:
     {
         for (const PlannedWrite &write : plan.writes)
             m_targets << (write.source.isEmpty() ? QString() : write.target);
-        m_error = InstallRecord::write(plan, &m_folder);
+        m_error = InstallRecord::write(plan, &m_folder, &m_record);
     }
 
     ~UndoRecord()
     {
         if (m_error == 0)
-            InstallRecord::finishRecord(m_folder, checksumsInPlanOrder());
+            InstallRecord::finishRecord(m_folder, std::move(m_record), checksumsInPlanOrder());
     }
 
     UndoRecord(const UndoRecord &) = delete;
@@ -47,8 +47,9 @@ public:
     // What one copy wrote into `nativeFolder`; a later copy onto the same file replaces it.
     void addCopied(const QString &nativeFolder, const QList<platform::CopiedFile> &files)
     {
+        m_written.reserve(m_written.size() + std::size_t(files.size()));
         for (const platform::CopiedFile &file : files)
-            m_written.insert(nativeFolder + QLatin1Char('/') + file.target, file.checksum);
+            m_written.insert_or_assign(nativeFolder + QLatin1Char('/') + file.target, file.checksum);
     }
 
 private:
@@ -56,13 +57,16 @@ private:
     {
         QList<QByteArray> checksums;
         checksums.reserve(m_targets.size());
-        for (const QString &target : m_targets)
-            checksums << (target.isEmpty() ? QByteArray() : m_written.value(target));
+        for (const QString &target : m_targets) {
+            const auto written = target.isEmpty() ? m_written.end() : m_written.find(target);
+            checksums << (written != m_written.end() ? written->second : QByteArray());
+        }
         return checksums;
     }
 
     QStringList m_targets; // of the plan's writes, empty where the installation writes the bytes itself
-    QHash<QString, QByteArray> m_written;
+    std::unordered_map<QString, QByteArray, platform::StringHash> m_written;
+    InstallRecord::Record m_record; // as written, kept so that the end need not read it back
     QString m_folder;
     int m_error = 0;
 };

@@ -57,7 +57,7 @@ QStringList changedSince(const Record &record)
         FileState written;
         written.kind = FileState::File;
         written.hash = entry.written;
-        if (!readState(entry.path, &now, &reason) || !(now.sameAs(entry.before) || now.sameAs(written)))
+        if (!readState(entry.path, &now, &reason, record.sums) || !(now.sameAs(entry.before) || now.sameAs(written)))
             changed << entry.path;
     }
     return changed;
@@ -100,11 +100,11 @@ bool putFileBack(const QString &folder, const FileEntry &entry)
         && platform::setPermissions(entry.path, entry.before.mode) == 0;
 }
 
-void restoreFile(const QString &folder, const FileEntry &entry, Counts &counts)
+void restoreFile(const QString &folder, const FileEntry &entry, platform::SumKind sums, Counts &counts)
 {
     FileState now;
     QString reason;
-    if (readState(entry.path, &now, &reason) && now.sameAs(entry.before))
+    if (readState(entry.path, &now, &reason, sums) && now.sameAs(entry.before))
         return; // the installation did not change it
     bool ok = false;
     switch (entry.before.kind) {
@@ -238,7 +238,7 @@ UndoResult undoNewestInstallation()
 
     Counts counts;
     for (const FileEntry &entry : record.files)
-        restoreFile(folder, entry, counts);
+        restoreFile(folder, entry, record.sums, counts);
     removeCreatedFolders(record, counts);
     if (!counts.failures.isEmpty())
         return {UndoKind::Incomplete,

@@ -28,7 +28,7 @@ The interface is in Russian.")
 # time and no library names: Qt's X11 platform plugin, the fonts the windows are laid out for,
 # the sound server's client and the event-sound library's back end for it (the cues stay in the
 # server), the desktop hand-over for the help file and the web site, Qt's own Russian texts, and
-# libcrypto, loaded for the installation's checksums only when one is made.
+# libcrypto, loaded for the checksums of step records and of older undo records only when one is made.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-dejavu-core, fonts-wine, libpulse0, libcanberra-pulse, xdg-utils, qt6-translations-l10n, libssl3")

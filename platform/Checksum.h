@@ -9,9 +9,10 @@ class QIODevice;
 
 namespace platform {
 
-// SHA-256 with the processor's own instructions where it has them (OpenSSL's libcrypto). An
-// installation checksums every file it writes as it writes it, thousands of files and
-// hundreds of megabytes; Qt's own SHA-256 reads some 80 MB a second, a tenth of this. The
+// SHA-256 with the processor's own instructions where it has them (OpenSSL's libcrypto): the
+// seal and fingerprints of the step records, and the checksums of undo records written before
+// XXH3 took over (see ContentSum.h), which can cover hundreds of megabytes; Qt's own SHA-256
+// reads some 80 MB a second, a tenth of this. The
 // library is loaded at the first checksum that streams (files), so that no start of the program
 // pays for it; a text under 256 KiB alone is checksummed by Qt's SHA-256 until then. Without the
 // library, Qt's gives the same checksums, slowly.

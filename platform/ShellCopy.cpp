@@ -1,13 +1,12 @@
 #include "platform/ShellCopy.h"
-#include "platform/Checksum.h"
+#include "platform/ContentSum.h"
 #include "platform/FileWrites.h"
+#include "platform/NameHash.h"
 #include "platform/Paths.h"
 #include "platform/WildcardMask.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QHash>
-#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +18,8 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace platform {
@@ -92,6 +93,20 @@ std::vector<SourceFile> matchingFiles(Folder &folder, const QString &mask)
     return files;
 }
 
+// A name as compared regardless of letter case. An ASCII name (nearly all of a skin's) is folded
+// byte by byte; any other goes through Qt's case folding, which folds ASCII the same way.
+QByteArray folded(const QByteArray &name)
+{
+    QByteArray key = name;
+    for (char &c : key) {
+        if (uchar(c) >= 0x80)
+            return QFile::decodeName(name).toCaseFolded().toUtf8();
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return key;
+}
+
 // The names in the destination folder, so that a file of the same name in another letter
 // case is overwritten, as on Windows, instead of gaining a twin.
 class DestinationNames
@@ -112,22 +127,27 @@ public:
 
     QByteArray nameFor(const QByteArray &name) const
     {
-        if (m_exact.contains(name))
+        if (m_exact.count(name) != 0)
             return name;
-        return m_folded.value(QFile::decodeName(name).toCaseFolded(), name);
+        const auto twin = m_folded.find(folded(name));
+        return twin != m_folded.end() ? twin->second : name;
     }
 
     void add(const QByteArray &name)
     {
         m_exact.insert(name);
-        const QString folded = QFile::decodeName(name).toCaseFolded();
-        if (!m_folded.contains(folded)) // the first of two twins is the one overwritten
-            m_folded.insert(folded, name);
+        m_folded.try_emplace(folded(name), name); // the first of two twins is the one overwritten
+    }
+
+    void reserve(std::size_t more)
+    {
+        m_exact.reserve(m_exact.size() + more);
+        m_folded.reserve(m_folded.size() + more);
     }
 
 private:
-    QSet<QByteArray> m_exact;
-    QHash<QString, QByteArray> m_folded;
+    std::unordered_set<QByteArray, BytesHash> m_exact;
+    std::unordered_map<QByteArray, QByteArray, BytesHash> m_folded;
 };
 
 enum class Transfer { CopyRange, SendFile, ReadWrite };
@@ -186,7 +206,7 @@ int copyContent(int in, int out, off_t size)
 
 // The same through one buffer that the checksum reads too: the bytes are read once, and the
 // checksum is of exactly what was written.
-int copyContentSummed(int in, int out, off_t size, Sha256 &sum)
+int copyContentSummed(int in, int out, off_t size, ContentSum &sum)
 {
     static thread_local std::vector<char> buffer(128 * 1024);
     off_t done = 0;
@@ -210,7 +230,7 @@ int fillFrom(int in, int out, off_t size, QByteArray *checksum)
 {
     if (!checksum)
         return copyContent(in, out, size);
-    Sha256 sum;
+    ContentSum sum;
     const int error = copyContentSummed(in, out, size, sum);
     *checksum = error == 0 ? sum.result() : QByteArray();
     return error;
@@ -218,7 +238,7 @@ int fillFrom(int in, int out, off_t size, QByteArray *checksum)
 
 // Replaces `target` in the destination folder, whole, with the content of the open file `in`:
 // a new file is filled and renamed over it, so a link at that name is replaced and a failure
-// (or a crash) leaves the old file as it was. With `checksum`, the SHA-256 of what was written
+// (or a crash) leaves the old file as it was. With `checksum`, the checksum of what was written
 // goes there. 0, or the system's error number.
 int replaceWith(int in, int destinationFolder, const QByteArray &target, QByteArray *checksum)
 {
@@ -279,16 +299,18 @@ struct Job
 std::vector<Job> planJobs(const std::vector<SourceFile> &files, DestinationNames names)
 {
     std::vector<Job> jobs;
-    QHash<QByteArray, size_t> jobOfTarget;
+    jobs.reserve(files.size());
+    names.reserve(files.size());
+    std::unordered_map<QByteArray, size_t, BytesHash> jobOfTarget;
+    jobOfTarget.reserve(files.size());
     for (const SourceFile &file : files) {
         const QByteArray target = names.nameFor(file.name);
         names.add(target);
-        const auto known = jobOfTarget.constFind(target);
-        if (known != jobOfTarget.constEnd()) {
-            jobs[*known].sources.push_back(&file);
+        const auto [known, isNew] = jobOfTarget.try_emplace(target, jobs.size());
+        if (!isNew) {
+            jobs[known->second].sources.push_back(&file);
             continue;
         }
-        jobOfTarget.insert(target, jobs.size());
         jobs.push_back({target, {&file}});
     }
     return jobs;

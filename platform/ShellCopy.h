@@ -29,7 +29,7 @@ namespace platform {
 // The non-zero result is the system's error number of the first failure in the folder's order
 // (ENOENT when nothing matched).
 // - With `copied` (and `copy` true), every destination file the copy wrote to is appended there
-//   with the SHA-256 of its content, made from the bytes as they were written (so the source is
+//   with the checksum of its content (ContentSum's XXH3), made from the bytes as they were written (so the source is
 //   read once); empty where the file could not be written.
 struct CopiedFile
 {

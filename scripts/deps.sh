@@ -8,11 +8,11 @@
 #   screen reader and window manager scripts/orca_check.sh listens with
 set -euo pipefail
 
-build=(cmake ninja-build pkgconf g++ qt6-base-dev qt6-base-dev-tools libcanberra-dev fp-utils libxcb1-dev libarchive-dev)
+build=(cmake ninja-build pkgconf g++ qt6-base-dev qt6-base-dev-tools libcanberra-dev fp-utils libxcb1-dev libarchive-dev libxxhash-dev)
 # libcanberra-pulse keeps the cues' sounds in the sound server, so a cue heard before starts at once.
 # qt6-translations-l10n: Qt's own dialogs and menus in Russian, like the rest of the program.
-# libssl3 holds libcrypto, whose SHA-256 (loaded when an installation first needs it) uses the
-# processor's own instructions.
+# libssl3 holds libcrypto, whose SHA-256 (loaded when an older undo record or a step record first
+# needs it) uses the processor's own instructions.
 runtime=(fonts-dejavu-core fonts-wine qt6-qpa-plugins libarchive13 libssl3 libcanberra-pulse qt6-translations-l10n)
 # «Помощь» hands Data/Help.chm to the desktop: xdg-open finds the viewer. The tests check the
 # hand-over itself, so they need neither.

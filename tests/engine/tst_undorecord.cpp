@@ -84,6 +84,8 @@ private slots:
     void undoEnds_data();
     void undoEnds();
     void copiedFilesChecksummedInRecord();
+    void recordOfTheFirstVersionIsUndone_data();
+    void recordOfTheFirstVersionIsUndone();
     void cutShortThenRestarted_data();
     void cutShortThenRestarted();
     void fileThatCannotGoBackLeavesUndoIncomplete();
@@ -228,7 +230,52 @@ void UndoRecordTest::copiedFilesChecksummedInRecord()
              qPrintable(reason));
     QVERIFY(record.files.size() > 10);
     for (const engine::InstallRecord::FileEntry &entry : record.files)
-        QVERIFY2(entry.written == engine::InstallRecord::hashOfFile(entry.path), qPrintable(entry.path));
+        QVERIFY2(entry.written == engine::InstallRecord::hashOfFile(entry.path, platform::SumKind::Xxh3),
+                 qPrintable(entry.path));
+}
+
+void UndoRecordTest::recordOfTheFirstVersionIsUndone_data()
+{
+    QTest::addColumn<bool>("editedSince");
+    QTest::newRow("untouched since") << false;
+    QTest::newRow("a file edited since") << true;
+}
+
+// A record left by an earlier version of the program (checksums SHA-256, the first version of
+// the manifest) is undone as it always was.
+void UndoRecordTest::recordOfTheFirstVersionIsUndone()
+{
+    QFETCH(bool, editedSince);
+    writeFile(skins() + QStringLiteral("/Aurora.VX/clbg.bmp"), "an older picture"); // a saved copy
+    writeFile(skins() + QStringLiteral("/current.cfg"), "ICQ5\r\n1\r\n");
+    const QMap<QString, QByteArray> before = snapshot(m_root);
+    install(true);
+    const QString folder = engine::InstallRecord::recordFolders().value(0);
+    engine::InstallRecord::Record record;
+    QString reason;
+    QVERIFY2(engine::InstallRecord::read(folder, &record, &reason), qPrintable(reason));
+    QCOMPARE(record.sums, platform::SumKind::Xxh3);
+
+    // The same record as the earlier version wrote it.
+    record.sums = platform::SumKind::Sha256;
+    for (engine::InstallRecord::FileEntry &entry : record.files) {
+        entry.written = engine::InstallRecord::hashOfFile(entry.path, platform::SumKind::Sha256);
+        if (entry.before.kind == engine::InstallRecord::FileState::File)
+            entry.before.hash = engine::InstallRecord::hashOfFile(folder + QStringLiteral("/saved/") + entry.saved,
+                                                                  platform::SumKind::Sha256);
+    }
+    const QByteArray manifest = engine::InstallRecord::manifestText(record);
+    QVERIFY(manifest.startsWith("Lumeno undo record 1\n"));
+    QCOMPARE(manifest.mid(manifest.lastIndexOf("\nend ") + 5).trimmed().size(), 64); // sealed with a SHA-256
+    writeFile(folder + QStringLiteral("/manifest"), manifest);
+    if (editedSince)
+        writeFile(skins() + QStringLiteral("/Aurora.VX/clbg.bmp"), "edited since");
+    const QMap<QString, QByteArray> beforeUndo = snapshot(m_root);
+
+    const engine::UndoResult result = engine::undoNewestInstallation();
+
+    QCOMPARE(result.kind, editedSince ? engine::UndoKind::ChangedSince : engine::UndoKind::Undone);
+    QCOMPARE(snapshot(m_root), editedSince ? beforeUndo : before);
 }
 
 void UndoRecordTest::cutShortThenRestarted_data()

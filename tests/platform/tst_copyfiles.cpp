@@ -1,5 +1,6 @@
 // The flat wildcard copy (or move) behind `CopyFiles`, which installation runs, and how it fails.
 
+#include "platform/ContentSum.h"
 #include "platform/Paths.h"
 #include "platform/SafeFile.h"
 #include "platform/ShellCopy.h"
@@ -7,7 +8,6 @@
 #include "tests/support/ReadOnlyMount.h"
 #include "tests/support/SmallDisk.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -320,9 +320,8 @@ void TestCopyFiles::checksumsAreOfWhatWasWritten()
     for (const platform::CopiedFile &file : copied) {
         names << file.target;
         const QString written = destination() + QLatin1Char('/') + file.target;
-        const QByteArray expected = QFileInfo(written).isFile()
-            ? QCryptographicHash::hash(contentsOf(written), QCryptographicHash::Sha256)
-            : QByteArray();
+        const QByteArray expected
+            = QFileInfo(written).isFile() ? platform::ContentSum::hash(contentsOf(written)) : QByteArray();
         QCOMPARE(file.checksum.toHex(), expected.toHex());
         QCOMPARE(file.checksum.isEmpty(), QFileInfo(written).isDir());
     }
