@@ -52,9 +52,16 @@ QByteArray copyWithHash(const QString &from, const QString &to)
     return hash.result();
 }
 
-// The state at the target before the installation, with a copy of a file it replaces.
-bool recordBefore(const PlannedWrite &write, const QString &savedFolder, int index, FileEntry *entry)
+// The state at the target before the installation, with a copy of a file it replaces. Nothing
+// stands in a folder that did not exist a moment ago (`newFolders`): the thousands of files of a
+// new skin are not looked for one by one.
+bool recordBefore(const PlannedWrite &write, const QStringList &newFolders, const QString &savedFolder, int index,
+                  FileEntry *entry)
 {
+    if (newFolders.contains(write.target.left(write.target.lastIndexOf(QLatin1Char('/'))))) {
+        entry->before = {};
+        return true;
+    }
     QString reason;
     if (!readState(write.target, &entry->before, &reason, platform::SumKind::Xxh3))
         return false;
@@ -80,8 +87,13 @@ int fillRecord(const InstallPlan &plan, const QString &folder, Record *record)
     record->skin = plan.skin;
     record->root = plan.root;
     record->time = QDateTime::currentDateTimeUtc();
-    for (const QString &path : plan.folders)
-        record->folders.append({path, QFileInfo::exists(path) || QFileInfo(path).isSymLink()});
+    QStringList newFolders;
+    for (const QString &path : plan.folders) {
+        const bool existed = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+        record->folders.append({path, existed});
+        if (!existed)
+            newFolders << path;
+    }
     const QString saved = folder + QStringLiteral("/saved");
     if (const int error = platform::makeFolder(saved))
         return error;
@@ -91,7 +103,7 @@ int fillRecord(const InstallPlan &plan, const QString &folder, Record *record)
         entry.path = write.target;
         entry.isConfig = write.isConfig;
         entry.written = writtenHash(write);
-        if (!recordBefore(write, saved, int(record->files.size()), &entry))
+        if (!recordBefore(write, newFolders, saved, int(record->files.size()), &entry))
             return EIO;
         record->files.append(std::move(entry));
     }

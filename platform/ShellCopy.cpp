@@ -125,28 +125,35 @@ public:
             add(QFile::encodeName(name));
     }
 
-    QByteArray nameFor(const QByteArray &name) const
+    // No job writes to the name yet.
+    static constexpr size_t NoJob = size_t(-1);
+
+    // The name a file called `name` is written to, with the job writing it: the name itself when
+    // the folder has it, else one there that differs only in letter case, else `name`, now taken.
+    std::pair<const QByteArray, size_t> &claim(const QByteArray &name)
     {
-        if (m_exact.count(name) != 0)
-            return name;
-        const auto twin = m_folded.find(folded(name));
-        return twin != m_folded.end() ? twin->second : name;
+        if (const auto exact = m_jobOf.find(name); exact != m_jobOf.end())
+            return *exact;
+        const auto [twin, isNew] = m_folded.try_emplace(folded(name), name);
+        if (!isNew)
+            return *m_jobOf.find(twin->second);
+        return *m_jobOf.try_emplace(name, NoJob).first;
     }
 
     void add(const QByteArray &name)
     {
-        m_exact.insert(name);
+        m_jobOf.try_emplace(name, NoJob);
         m_folded.try_emplace(folded(name), name); // the first of two twins is the one overwritten
     }
 
     void reserve(std::size_t more)
     {
-        m_exact.reserve(m_exact.size() + more);
+        m_jobOf.reserve(m_jobOf.size() + more);
         m_folded.reserve(m_folded.size() + more);
     }
 
 private:
-    std::unordered_set<QByteArray, BytesHash> m_exact;
+    std::unordered_map<QByteArray, size_t, BytesHash> m_jobOf; // every name, exactly as it is
     std::unordered_map<QByteArray, QByteArray, BytesHash> m_folded;
 };
 
@@ -301,16 +308,13 @@ std::vector<Job> planJobs(const std::vector<SourceFile> &files, DestinationNames
     std::vector<Job> jobs;
     jobs.reserve(files.size());
     names.reserve(files.size());
-    std::unordered_map<QByteArray, size_t, BytesHash> jobOfTarget;
-    jobOfTarget.reserve(files.size());
     for (const SourceFile &file : files) {
-        const QByteArray target = names.nameFor(file.name);
-        names.add(target);
-        const auto [known, isNew] = jobOfTarget.try_emplace(target, jobs.size());
-        if (!isNew) {
-            jobs[known->second].sources.push_back(&file);
+        auto &[target, job] = names.claim(file.name);
+        if (job != DestinationNames::NoJob) {
+            jobs[job].sources.push_back(&file);
             continue;
         }
+        job = jobs.size();
         jobs.push_back({target, {&file}});
     }
     return jobs;
@@ -335,12 +339,20 @@ QList<PlannedCopy> planShellCopy(const QString &fromMask, const QStringList &des
     const std::vector<SourceFile> files = matchingFiles(source, from.mask);
     const QString folder
         = from.nativeFolder.endsWith(QLatin1Char('/')) ? from.nativeFolder : from.nativeFolder + QLatin1Char('/');
+    const std::vector<Job> jobs = planJobs(files, DestinationNames(destinationNames));
     QList<PlannedCopy> plan;
-    for (const Job &job : planJobs(files, DestinationNames(destinationNames))) {
-        PlannedCopy planned{QFile::decodeName(job.target), {}};
-        for (const SourceFile *file : job.sources)
-            planned.sources << folder + QFile::decodeName(file->name);
-        plan << planned;
+    plan.reserve(qsizetype(jobs.size()));
+    for (const Job &job : jobs) {
+        PlannedCopy planned;
+        for (const SourceFile *file : job.sources) {
+            const QString name = QFile::decodeName(file->name);
+            if (planned.target.isNull() && job.target == file->name)
+                planned.target = name; // nearly always: no twin in the folder
+            planned.sources << folder + name;
+        }
+        if (planned.target.isNull())
+            planned.target = QFile::decodeName(job.target);
+        plan << std::move(planned);
     }
     return plan;
 }
