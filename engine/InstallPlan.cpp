@@ -47,10 +47,12 @@ using WriteOfTarget = std::unordered_map<QString, qsizetype, platform::StringHas
 void addCopy(InstallPlan &plan, WriteOfTarget &writeOfTarget, const QString &sourceMask, const QString &nativeFolder,
              FolderNames &folder)
 {
-    const QList<platform::PlannedCopy> copies = platform::planShellCopy(sourceMask, folder.names);
+    PlannedInstallCopy planned{platform::planFlatCopy(sourceMask, folder.names), {}};
+    const QList<platform::PlannedCopy> &copies = planned.files.files;
     writeOfTarget.reserve(writeOfTarget.size() + std::size_t(copies.size()));
     folder.known.reserve(folder.known.size() + std::size_t(copies.size()));
     plan.writes.reserve(plan.writes.size() + copies.size());
+    planned.writeOf.reserve(copies.size());
     for (const platform::PlannedCopy &copy : copies) {
         const QString target = nativeFolder + QLatin1Char('/') + copy.target;
         const QString source = copy.sources.last();
@@ -59,8 +61,10 @@ void addCopy(InstallPlan &plan, WriteOfTarget &writeOfTarget, const QString &sou
             plan.writes.append({target, source, {}, false});
         else
             plan.writes[known->second].source = source;
+        planned.writeOf << known->second;
         folder.add(copy.target);
     }
+    plan.copies << std::move(planned);
 }
 
 QByteArray configBytes(const QStringList &lines)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ShellCopy.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -42,6 +44,13 @@ struct PlannedWrite
     bool isConfig = false;
 };
 
+// One of the four copies as planned: its files, and for each the write of the plan it is.
+struct PlannedInstallCopy
+{
+    platform::ShellCopyPlan files;
+    QList<qsizetype> writeOf;
+};
+
 // What an installation is about to change. Paths are native.
 struct InstallPlan
 {
@@ -49,6 +58,7 @@ struct InstallPlan
     QString root;
     QStringList folders; // in the order they are created
     QList<PlannedWrite> writes;
+    QList<PlannedInstallCopy> copies; // in installCopies' order: what the installation copies
 };
 
 // What installing `skin` under the QIP root `root` is about to change, worked out as the

@@ -4,13 +4,11 @@
 #include "engine/SkinNames.h"
 #include "engine/SkinPaths.h"
 #include "platform/FileSystem.h"
-#include "platform/NameHash.h"
 #include "platform/Paths.h"
 #include "platform/ShellCopy.h"
 #include "platform/TextList.h"
 
 #include <cerrno>
-#include <unordered_map>
 
 namespace engine {
 
@@ -26,16 +24,15 @@ class UndoRecord
 {
 public:
     explicit UndoRecord(const InstallPlan &plan)
+        : m_written(plan.writes.size())
     {
-        for (const PlannedWrite &write : plan.writes)
-            m_targets << (write.source.isEmpty() ? QString() : write.target);
         m_error = InstallRecord::write(plan, &m_folder, &m_record);
     }
 
     ~UndoRecord()
     {
         if (m_error == 0)
-            InstallRecord::finishRecord(m_folder, std::move(m_record), checksumsInPlanOrder());
+            InstallRecord::finishRecord(m_folder, std::move(m_record), m_written);
     }
 
     UndoRecord(const UndoRecord &) = delete;
@@ -44,39 +41,27 @@ public:
     // 0 when it was written, else why not.
     int error() const { return m_error; }
 
-    // What one copy wrote into `nativeFolder`; a later copy onto the same file replaces it.
-    void addCopied(const QString &nativeFolder, const QList<platform::CopiedFile> &files)
+    // What one copy wrote (the checksums of its planned files, in order); a later copy onto the
+    // same file replaces it.
+    void addCopied(const PlannedInstallCopy &copy, const QList<QByteArray> &checksums)
     {
-        m_written.reserve(m_written.size() + std::size_t(files.size()));
-        for (const platform::CopiedFile &file : files)
-            m_written.insert_or_assign(nativeFolder + QLatin1Char('/') + file.target, file.checksum);
+        for (qsizetype i = 0; i < checksums.size() && i < copy.writeOf.size(); ++i)
+            m_written[copy.writeOf.at(i)] = checksums.at(i);
     }
 
 private:
-    QList<QByteArray> checksumsInPlanOrder() const
-    {
-        QList<QByteArray> checksums;
-        checksums.reserve(m_targets.size());
-        for (const QString &target : m_targets) {
-            const auto written = target.isEmpty() ? m_written.end() : m_written.find(target);
-            checksums << (written != m_written.end() ? written->second : QByteArray());
-        }
-        return checksums;
-    }
-
-    QStringList m_targets; // of the plan's writes, empty where the installation writes the bytes itself
-    std::unordered_map<QString, QByteArray, platform::StringHash> m_written;
+    QList<QByteArray> m_written; // the checksums of the plan's writes, empty where none was copied
     InstallRecord::Record m_record; // as written, kept so that the end need not read it back
     QString m_folder;
     int m_error = 0;
 };
 
-// One of the four copies, its checksums going to the record.
-int runCopy(const InstallCopy &copy, UndoRecord &record)
+// One of the four copies, as planned, its checksums going to the record.
+int runCopy(const InstallCopy &copy, const PlannedInstallCopy &planned, UndoRecord &record)
 {
-    QList<platform::CopiedFile> copied;
-    const int error = platform::shellCopyFiles(copy.sourceMask, copy.destination, true, &copied);
-    record.addCopied(platform::nativePath(copy.destination), copied);
+    QList<QByteArray> checksums;
+    const int error = platform::copyPlannedFiles(planned.files, copy.destination, &checksums);
+    record.addCopied(planned, checksums);
     return error;
 }
 
@@ -142,7 +127,8 @@ InstallResult installSkin(const InstallRequest &request, const InstallEvents &ev
     };
 
     starting(InstallStep::UndoRecord);
-    UndoRecord record(planInstallation(root, skin, request.currentSkin));
+    const InstallPlan plan = planInstallation(root, skin, request.currentSkin);
+    UndoRecord record(plan);
     finished(InstallStep::UndoRecord, record.error());
     if (request.currentSkin) {
         starting(InstallStep::CurrentSkin);
@@ -151,9 +137,10 @@ InstallResult installSkin(const InstallRequest &request, const InstallEvents &ev
     }
     starting(InstallStep::Folders);
     finished(InstallStep::Folders, makeFolders(root, skin));
-    for (const InstallCopy &copy : installCopies(root, skin)) {
-        starting(copy.step);
-        finished(copy.step, runCopy(copy, record));
+    const QList<InstallCopy> copies = installCopies(root, skin);
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        starting(copies.at(i).step);
+        finished(copies.at(i).step, runCopy(copies.at(i), plan.copies.at(i), record));
     }
     return result;
 }

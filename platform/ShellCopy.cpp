@@ -330,51 +330,29 @@ unsigned workersFor(size_t jobs)
 
 } // namespace
 
-QList<PlannedCopy> planShellCopy(const QString &fromMask, const QStringList &destinationNames)
+namespace detail {
+
+// The files of one flat copy and where each goes, in the copy's own terms (names as bytes).
+struct CopyJobs
 {
-    const detail::MaskPath from = detail::splitMaskPath(fromMask);
-    Folder source(from.nativeFolder);
-    if (source.error())
-        return {};
-    const std::vector<SourceFile> files = matchingFiles(source, from.mask);
-    const QString folder
-        = from.nativeFolder.endsWith(QLatin1Char('/')) ? from.nativeFolder : from.nativeFolder + QLatin1Char('/');
-    const std::vector<Job> jobs = planJobs(files, DestinationNames(destinationNames));
-    QList<PlannedCopy> plan;
-    plan.reserve(qsizetype(jobs.size()));
-    for (const Job &job : jobs) {
-        PlannedCopy planned;
-        for (const SourceFile *file : job.sources) {
-            const QString name = QFile::decodeName(file->name);
-            if (planned.target.isNull() && job.target == file->name)
-                planned.target = name; // nearly always: no twin in the folder
-            planned.sources << folder + name;
-        }
-        if (planned.target.isNull())
-            planned.target = QFile::decodeName(job.target);
-        plan << std::move(planned);
-    }
-    return plan;
-}
+    QString sourceFolder; // native
+    std::vector<SourceFile> files;
+    std::vector<Job> jobs; // pointing into `files`
+};
 
-int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy, QList<CopiedFile> *copied)
+} // namespace detail
+
+namespace {
+
+// Copies or moves `jobs` from `source` to `destination`, several at once; with `checksums`
+// (copying only), the checksum of each job's file goes there. 0, or the first job's error.
+int runJobs(Folder &source, Folder &destination, const std::vector<Job> &jobs, bool copy,
+            std::vector<QByteArray> *checksums)
 {
-    const detail::MaskPath from = detail::splitMaskPath(fromMask);
-    Folder source(from.nativeFolder);
-    if (source.error())
-        return source.error();
-    Folder destination(nativePath(toFolder));
-    if (destination.error())
-        return destination.error();
-
-    const std::vector<SourceFile> files = matchingFiles(source, from.mask);
-    if (files.empty())
-        return ENOENT; // nothing to copy is reported, as the shell on Windows does
-
-    const std::vector<Job> jobs = planJobs(files, DestinationNames(destination));
     std::vector<int> errors(jobs.size(), 0);
-    const bool summing = copy && copied;
-    std::vector<QByteArray> checksums(summing ? jobs.size() : 0);
+    const bool summing = copy && checksums;
+    if (summing)
+        checksums->assign(jobs.size(), QByteArray());
     std::atomic<size_t> next{0};
     const auto work = [&] {
         QByteArray checksum;
@@ -384,7 +362,7 @@ int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy, 
                     ? copyFile(source.fd(), file->name, destination.fd(), jobs[i].target, summing ? &checksum : nullptr)
                     : moveFile(source.fd(), *file, destination.fd(), jobs[i].target);
                 if (error == 0 && summing)
-                    checksums[i] = checksum; // what stands there is the last file written whole
+                    (*checksums)[i] = checksum; // what stands there is the last file written whole
                 if (error != 0 && errors[i] == 0)
                     errors[i] = error;
             }
@@ -402,14 +380,88 @@ int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy, 
     work();
     for (std::thread &helper : helpers)
         helper.join();
+    const auto failed = std::find_if(errors.begin(), errors.end(), [](int error) { return error != 0; });
+    return failed == errors.end() ? 0 : *failed;
+}
 
-    if (summing) {
+} // namespace
+
+ShellCopyPlan planFlatCopy(const QString &fromMask, const QStringList &destinationNames)
+{
+    const detail::MaskPath from = detail::splitMaskPath(fromMask);
+    Folder source(from.nativeFolder);
+    auto planned = std::make_shared<detail::CopyJobs>();
+    planned->sourceFolder = from.nativeFolder;
+    if (source.error())
+        return {{}, planned};
+    planned->files = matchingFiles(source, from.mask);
+    planned->jobs = planJobs(planned->files, DestinationNames(destinationNames));
+    const QString folder
+        = from.nativeFolder.endsWith(QLatin1Char('/')) ? from.nativeFolder : from.nativeFolder + QLatin1Char('/');
+    QList<PlannedCopy> files;
+    files.reserve(qsizetype(planned->jobs.size()));
+    for (const Job &job : planned->jobs) {
+        PlannedCopy copy;
+        for (const SourceFile *file : job.sources) {
+            const QString name = QFile::decodeName(file->name);
+            if (copy.target.isNull() && job.target == file->name)
+                copy.target = name; // nearly always: no twin in the folder
+            copy.sources << folder + name;
+        }
+        if (copy.target.isNull())
+            copy.target = QFile::decodeName(job.target);
+        files << std::move(copy);
+    }
+    return {std::move(files), std::move(planned)};
+}
+
+QList<PlannedCopy> planShellCopy(const QString &fromMask, const QStringList &destinationNames)
+{
+    return planFlatCopy(fromMask, destinationNames).files;
+}
+
+int copyPlannedFiles(const ShellCopyPlan &plan, const QString &toFolder, QList<QByteArray> *checksums)
+{
+    checksums->clear();
+    Folder source(plan.jobs->sourceFolder);
+    if (source.error())
+        return source.error();
+    Folder destination(nativePath(toFolder));
+    if (destination.error())
+        return destination.error();
+    if (plan.jobs->jobs.empty())
+        return ENOENT; // nothing to copy is reported, as the shell on Windows does
+    std::vector<QByteArray> sums;
+    const int error = runJobs(source, destination, plan.jobs->jobs, true, &sums);
+    checksums->reserve(qsizetype(sums.size()));
+    for (QByteArray &sum : sums)
+        checksums->append(std::move(sum));
+    return error;
+}
+
+int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy, QList<CopiedFile> *copied)
+{
+    const detail::MaskPath from = detail::splitMaskPath(fromMask);
+    Folder source(from.nativeFolder);
+    if (source.error())
+        return source.error();
+    Folder destination(nativePath(toFolder));
+    if (destination.error())
+        return destination.error();
+
+    const std::vector<SourceFile> files = matchingFiles(source, from.mask);
+    if (files.empty())
+        return ENOENT; // nothing to copy is reported, as the shell on Windows does
+
+    const std::vector<Job> jobs = planJobs(files, DestinationNames(destination));
+    std::vector<QByteArray> checksums;
+    const int error = runJobs(source, destination, jobs, copy, copied ? &checksums : nullptr);
+    if (copy && copied) {
         copied->reserve(copied->size() + qsizetype(jobs.size()));
         for (size_t i = 0; i < jobs.size(); ++i)
             copied->append({QFile::decodeName(jobs[i].target), checksums[i]});
     }
-    const auto failed = std::find_if(errors.begin(), errors.end(), [](int error) { return error != 0; });
-    return failed == errors.end() ? 0 : *failed;
+    return error;
 }
 
 } // namespace platform

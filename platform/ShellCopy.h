@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 namespace platform {
 
@@ -49,5 +52,24 @@ struct PlannedCopy
 // `destinationNames` by then, by the same rules of matching and of letter case. Empty when
 // the source folder cannot be read.
 QList<PlannedCopy> planShellCopy(const QString &fromMask, const QStringList &destinationNames);
+
+namespace detail {
+struct CopyJobs;
+}
+
+// A copy planned ahead: planShellCopy's list, with what copyPlannedFiles needs to write exactly
+// those files later without listing and matching the folders again (a skin is thousands of
+// names), and so that what a caller recorded of the plan is what gets written.
+struct ShellCopyPlan
+{
+    QList<PlannedCopy> files;
+    std::shared_ptr<const detail::CopyJobs> jobs;
+};
+ShellCopyPlan planFlatCopy(const QString &fromMask, const QStringList &destinationNames);
+
+// Copies the files of `plan` into the folder `toFolder` as shellCopyFiles(fromMask, toFolder,
+// true) does, with the same result. `checksums` gets one checksum for each of the plan's files,
+// in its order (empty where the file could not be written).
+int copyPlannedFiles(const ShellCopyPlan &plan, const QString &toFolder, QList<QByteArray> *checksums);
 
 } // namespace platform
