@@ -87,7 +87,7 @@ void Sha256::addData(QByteArrayView bytes)
         m_context->qt.addData(bytes);
 }
 
-bool Sha256::addData(QIODevice *device)
+bool detail::readInBlocks(QIODevice *device, const std::function<void(QByteArrayView)> &add)
 {
     QByteArray block(256 * 1024, Qt::Uninitialized);
     for (;;) {
@@ -96,8 +96,13 @@ bool Sha256::addData(QIODevice *device)
             return false;
         if (got == 0)
             return device->atEnd();
-        addData(QByteArrayView(block.constData(), got));
+        add(QByteArrayView(block.constData(), got));
     }
+}
+
+bool Sha256::addData(QIODevice *device)
+{
+    return detail::readInBlocks(device, [this](QByteArrayView bytes) { addData(bytes); });
 }
 
 QByteArray Sha256::result()

@@ -3,11 +3,18 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <functional>
 #include <memory>
 
 class QIODevice;
 
 namespace platform {
+
+namespace detail {
+// Hands what is left to read of an open device to `add`, a block at a time; false when
+// reading fails.
+bool readInBlocks(QIODevice *device, const std::function<void(QByteArrayView)> &add);
+} // namespace detail
 
 // SHA-256 with the processor's own instructions where it has them (OpenSSL's libcrypto): the
 // seal and fingerprints of the step records, and the checksums of undo records written before

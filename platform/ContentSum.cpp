@@ -1,8 +1,6 @@
 #include "platform/ContentSum.h"
 #include "platform/Checksum.h"
 
-#include <QIODevice>
-
 // Inlined from Debian's header: no library to load, and the compiler sees the whole loop.
 #define XXH_INLINE_ALL
 #include <xxhash.h>
@@ -36,15 +34,7 @@ void ContentSum::addData(QByteArrayView bytes)
 
 bool ContentSum::addData(QIODevice *device)
 {
-    QByteArray block(256 * 1024, Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = device->read(block.data(), block.size());
-        if (got < 0)
-            return false;
-        if (got == 0)
-            return device->atEnd();
-        addData(QByteArrayView(block.constData(), got));
-    }
+    return detail::readInBlocks(device, [this](QByteArrayView bytes) { addData(bytes); });
 }
 
 namespace {
