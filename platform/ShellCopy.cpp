@@ -439,7 +439,7 @@ int copyPlannedFiles(const ShellCopyPlan &plan, const QString &toFolder, QList<Q
     return error;
 }
 
-int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy, QList<CopiedFile> *copied)
+int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy)
 {
     const detail::MaskPath from = detail::splitMaskPath(fromMask);
     Folder source(from.nativeFolder);
@@ -453,15 +453,7 @@ int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy, 
     if (files.empty())
         return ENOENT; // nothing to copy is reported, as the shell on Windows does
 
-    const std::vector<Job> jobs = planJobs(files, DestinationNames(destination));
-    std::vector<QByteArray> checksums;
-    const int error = runJobs(source, destination, jobs, copy, copied ? &checksums : nullptr);
-    if (copy && copied) {
-        copied->reserve(copied->size() + qsizetype(jobs.size()));
-        for (size_t i = 0; i < jobs.size(); ++i)
-            copied->append({QFile::decodeName(jobs[i].target), checksums[i]});
-    }
-    return error;
+    return runJobs(source, destination, planJobs(files, DestinationNames(destination)), copy, nullptr);
 }
 
 } // namespace platform

@@ -31,15 +31,7 @@ namespace platform {
 //   and the caller says so rather than reporting success.
 // The non-zero result is the system's error number of the first failure in the folder's order
 // (ENOENT when nothing matched).
-// - With `copied` (and `copy` true), every destination file the copy wrote to is appended there
-//   with the checksum of its content (ContentSum's XXH3), made from the bytes as they were written (so the source is
-//   read once); empty where the file could not be written.
-struct CopiedFile
-{
-    QString target; // the name in the destination folder
-    QByteArray checksum;
-};
-int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy, QList<CopiedFile> *copied = nullptr);
+int shellCopyFiles(const QString &fromMask, const QString &toFolder, bool copy);
 
 // One file the flat copy writes: its name in the destination folder, and the native paths of
 // the source files written to it, in the copy's order (the last one's content is kept).
@@ -68,8 +60,9 @@ struct ShellCopyPlan
 ShellCopyPlan planFlatCopy(const QString &fromMask, const QStringList &destinationNames);
 
 // Copies the files of `plan` into the folder `toFolder` as shellCopyFiles(fromMask, toFolder,
-// true) does, with the same result. `checksums` gets one checksum for each of the plan's files,
-// in its order (empty where the file could not be written).
+// true) does, with the same result. `checksums` gets, for each of the plan's files in its order,
+// the checksum of its content (ContentSum's XXH3) made from the bytes as they were written, so
+// the source is read once; empty where the file could not be written.
 int copyPlannedFiles(const ShellCopyPlan &plan, const QString &toFolder, QList<QByteArray> *checksums);
 
 } // namespace platform

@@ -112,7 +112,6 @@ private slots:
     void destinationNameIsAFolder();
 
 private:
-    static void addChecksumRows(bool planned);
     QString path(const QString &relative) const { return m_root->path() + QLatin1Char('/') + relative; }
     QString source() const { return path(QStringLiteral("X")); }
     QString destination() const { return path(QStringLiteral("dst")); }
@@ -284,28 +283,18 @@ void TestCopyFiles::checksumsAreOfWhatWasWritten_data()
     QTest::addColumn<QStringList>("destinationEntries");
     QTest::addColumn<int>("bigSize");
     QTest::addColumn<QStringList>("targets");
-    QTest::addColumn<bool>("planned"); // planned first (planFlatCopy), then copyPlannedFiles
 
-    for (const bool planned : {false, true})
-        addChecksumRows(planned);
-}
-
-void TestCopyFiles::addChecksumRows(bool planned)
-{
-    const auto newRow = [planned](const char *name) -> QTestData & {
-        return QTest::addRow("%s%s", name, planned ? ", planned first" : "");
-    };
-    newRow("small, empty, and larger than the copy's buffer")
+    QTest::newRow("small, empty, and larger than the copy's buffer")
         << QStringList{"f|a.bmp", "f|e.bmp|"} << QStringList() << 300 * 1024 + 5
-        << QStringList{"a.bmp", "big.bin", "e.bmp"} << planned;
-    newRow("letter-case twins: the file that stands")
-        << QStringList{"f|Smile.gif", "f|SMILE.GIF"} << QStringList() << 0 << QStringList{"Smile.gif"} << planned;
-    newRow("a link's content") << QStringList{"f|a.bmp", "l|link.bmp|a.bmp"} << QStringList() << 0
-                               << QStringList{"a.bmp", "link.bmp"} << planned;
-    newRow("over an old file of another letter case")
-        << QStringList{"f|A.BMP|new"} << QStringList{"f|a.bmp|old"} << 0 << QStringList{"a.bmp"} << planned;
-    newRow("a file that could not be written has none")
-        << QStringList{"f|a.bmp", "f|b.bmp"} << QStringList{"d|a.bmp"} << 0 << QStringList{"a.bmp", "b.bmp"} << planned;
+        << QStringList{"a.bmp", "big.bin", "e.bmp"};
+    QTest::newRow("letter-case twins: the file that stands")
+        << QStringList{"f|Smile.gif", "f|SMILE.GIF"} << QStringList() << 0 << QStringList{"Smile.gif"};
+    QTest::newRow("a link's content") << QStringList{"f|a.bmp", "l|link.bmp|a.bmp"} << QStringList() << 0
+                                      << QStringList{"a.bmp", "link.bmp"};
+    QTest::newRow("over an old file of another letter case")
+        << QStringList{"f|A.BMP|new"} << QStringList{"f|a.bmp|old"} << 0 << QStringList{"a.bmp"};
+    QTest::newRow("a file that could not be written has none")
+        << QStringList{"f|a.bmp", "f|b.bmp"} << QStringList{"d|a.bmp"} << 0 << QStringList{"a.bmp", "b.bmp"};
 }
 
 // The checksums the copy makes as it writes are those of the files standing afterwards.
@@ -324,29 +313,22 @@ void TestCopyFiles::checksumsAreOfWhatWasWritten()
         writeFile(source() + QStringLiteral("/big.bin"), big);
     }
 
-    QFETCH(bool, planned);
-    const QString mask = source() + QStringLiteral("\\*.*");
-    QList<platform::CopiedFile> copied;
-    int result = 0;
-    if (planned) {
-        const platform::ShellCopyPlan plan = platform::planFlatCopy(mask, namesIn(destination()));
-        QList<QByteArray> checksums;
-        result = platform::copyPlannedFiles(plan, destination(), &checksums);
-        QCOMPARE(checksums.size(), plan.files.size());
-        for (qsizetype i = 0; i < plan.files.size(); ++i)
-            copied.append({plan.files.at(i).target, checksums.at(i)});
-    } else {
-        result = platform::shellCopyFiles(mask, destination(), true, &copied);
-    }
+    const platform::ShellCopyPlan plan
+        = platform::planFlatCopy(source() + QStringLiteral("\\*.*"), namesIn(destination()));
+    QList<QByteArray> checksums;
+    const int result = platform::copyPlannedFiles(plan, destination(), &checksums);
+    QCOMPARE(checksums.size(), plan.files.size());
 
     QStringList names;
-    for (const platform::CopiedFile &file : copied) {
-        names << file.target;
-        const QString written = destination() + QLatin1Char('/') + file.target;
+    for (qsizetype i = 0; i < plan.files.size(); ++i) {
+        const QString &target = plan.files.at(i).target;
+        const QByteArray &checksum = checksums.at(i);
+        names << target;
+        const QString written = destination() + QLatin1Char('/') + target;
         const QByteArray expected
             = QFileInfo(written).isFile() ? platform::ContentSum::hash(contentsOf(written)) : QByteArray();
-        QCOMPARE(file.checksum.toHex(), expected.toHex());
-        QCOMPARE(file.checksum.isEmpty(), QFileInfo(written).isDir());
+        QCOMPARE(checksum.toHex(), expected.toHex());
+        QCOMPARE(checksum.isEmpty(), QFileInfo(written).isDir());
     }
     names.sort();
     QCOMPARE(names, targets);
